@@ -1,0 +1,35 @@
+# Two commands do everything on a fresh machine: `make play` and `make test`.
+PRESET ?= $(if $(CI),ci,dev)
+BUILD := build/$(PRESET)
+GAME := $(BUILD)/src/app/tinybakery
+
+.PHONY: all deps configure build play test bench lint format clean
+
+all: build
+
+deps:
+	@scripts/setup-deps
+
+configure: deps
+	@cmake --preset $(PRESET) >/dev/null
+
+build: configure
+	@cmake --build --preset $(PRESET)
+
+play: build
+	$(GAME) $(ARGS)
+
+test: build
+	ctest --preset $(PRESET)
+
+bench: build
+	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.2; done
+
+lint: build
+	$(BUILD)/tools/scene_lint/scene_lint assets
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/core/game_object.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
+
+namespace rt {
+
+class Collider2D;
+class Routine;
+struct TypeInfo;
+
+// Behaviour attached to a game object. The engine calls the virtuals below
+// (each inside the fault barrier); a component overrides what it needs.
+class Component : public Object {
+  public:
+    ~Component() override;
+
+    const std::string& name() const override { return gameObject_->name(); }
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const { return gameObject_->transform(); }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+    // The registered type, or null for a type that was never registered.
+    const TypeInfo* type() const;
+    // The registered type name, or a readable C++ name.
+    std::string typeName() const;
+
+    template <class T>
+    T* getComponent() const {
+        return gameObject_->getComponent<T>();
+    }
+
+    // Calls the handler `name` of this component after `seconds` of scaled time.
+    void invoke(std::string_view handler, float seconds);
+    // Starts a routine owned by this component; it runs to its first wait now.
+    void startRoutine(Routine routine);
+    void stopAllRoutines();
+
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void onPress() {}
+    virtual void onDrag() {}
+    virtual void onRelease() {}
+    virtual void onTriggerEnter(Collider2D&) {}
+    virtual void onTriggerStay(Collider2D&) {}
+    virtual void onTriggerExit(Collider2D&) {}
+
+  protected:
+    Component();
+
+  private:
+    friend class Engine;
+    friend class GameObject;
+
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enableCalled_ = false;  // onEnable ran and onDisable has not
+    bool started_ = false;
+};
+
+}  // namespace rt

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
+#include "platform/core/transform.h"
+
+namespace rt {
+
+class Component;
+class Scene;
+struct TypeInfo;
+
+// A scene object: a name, an active flag, a transform and components.
+class GameObject final : public Object {
+  public:
+    GameObject(Engine& engine, std::string name, Scene& scene);
+    ~GameObject() override;
+
+    const std::string& name() const override { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Scene& scene() const { return *scene_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    // Activation wakes and enables components (start follows before their next
+    // update); deactivation disables them and stops their routines.
+    void setActive(bool active);
+
+    // The first component of type T that is not marked destroyed, or null.
+    template <class T>
+    T* getComponent() const {
+        for (const auto& c : components_)
+            if (!isGone(*c))
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* getComponentInChildren() const;
+    template <class T>
+    T& addComponent() {
+        auto owned = std::make_unique<T>();
+        T& component = *owned;
+        attach(std::move(owned));
+        return component;
+    }
+    Component& addComponent(const TypeInfo& type);
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    GameObject* child(int index) const { return &transform_.child(index).gameObject(); }
+    int childCount() const { return transform_.childCount(); }
+    GameObject* parent() const;
+    // "Root/Child/Grandchild" for messages.
+    std::string path() const;
+
+    Ref<GameObject> ref() { return Ref<GameObject>(*this); }
+
+  private:
+    friend class Engine;
+    friend class Transform;
+    friend class Scene;
+
+    static bool isGone(const Component& c);
+    void attach(std::unique_ptr<Component> component);
+
+    std::string name_;
+    Scene* scene_;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+};
+
+template <class T>
+T* GameObject::getComponentInChildren() const {
+    if (activeInHierarchy())
+        if (T* own = getComponent<T>()) return own;
+    for (int i = 0; i < childCount(); ++i)
+        if (T* found = child(i)->getComponentInChildren<T>()) return found;
+    return nullptr;
+}
+
+}  // namespace rt

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+// The engine's log: every line is kept in memory (tests read it back) and
+// printed to stderr unless echo is off. A listener sees each line as written
+// (the automation trace uses it).
+class Log {
+  public:
+    void info(std::string_view text) { write(LogLevel::Info, text); }
+    void warning(std::string_view text) { write(LogLevel::Warning, text); }
+    void error(std::string_view text) { write(LogLevel::Error, text); }
+    void write(LogLevel level, std::string_view text);
+
+    const std::vector<LogLine>& lines() const { return lines_; }
+    bool contains(std::string_view text, LogLevel level) const;
+    size_t count(std::string_view text) const;
+    void clear() { lines_.clear(); }
+
+    void setEcho(bool echo) { echo_ = echo; }
+    void setListener(std::function<void(const LogLine&)> listener) {
+        listener_ = std::move(listener);
+    }
+    // Lines beyond this are dropped from memory (oldest first) so a long run stays bounded.
+    void setCapacity(size_t lines) { capacity_ = lines; }
+
+  private:
+    std::vector<LogLine> lines_;
+    std::function<void(const LogLine&)> listener_;
+    size_t capacity_ = 100000;
+    bool echo_ = true;
+};
+
+const char* toString(LogLevel level);
+
+}  // namespace rt

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace rt {
+
+class GameObject;
+class Scene;
+
+// Position, Euler rotation (degrees) and scale of an object relative to its
+// parent, and the ordered children it owns. The game is 2D: drawing and
+// physics use the z rotation; x and y angles are kept and tweened only.
+// An offset that animators lay over the transform for drawing only, so an
+// animation never fights a tween of the same object.
+struct Pose {
+    Vec3 position{};
+    float rotation = 0;  // degrees about z
+    Vec2 scale{1, 1};
+    float alpha = 1;
+
+    bool isRest() const {
+        return position == Vec3{} && rotation == 0 && scale == Vec2{1, 1} && alpha == 1;
+    }
+};
+
+class Transform {
+  public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+
+    GameObject& gameObject() const { return *owner_; }
+
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    Vec3 localEulerAngles() const { return localEuler_; }
+    void setLocalEulerAngles(Vec3 e) { localEuler_ = e; }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(Vec3 s) { localScale_ = s; }
+
+    // World-space values, through every parent.
+    Vec3 position() const;
+    void setPosition(Vec3 world);
+    Vec3 eulerAngles() const;
+    void setEulerAngles(Vec3 world);
+    Vec3 lossyScale() const;
+
+    // Local → world for the x/y plane.
+    Affine2 localToWorld() const;
+    // The same with every animator pose on the way applied: where the object is drawn.
+    Affine2 drawnLocalToWorld() const;
+    // Product of the pose alphas of this object and its parents.
+    float drawnAlpha() const;
+    Pose& pose() { return pose_; }
+    const Pose& pose() const { return pose_; }
+    Vec3 transformPoint(Vec3 local) const;
+    Vec3 inverseTransformPoint(Vec3 world) const;
+
+    Transform* parent() const { return parent_; }
+    // Re-parents, keeping the world position, rotation and scale unless told otherwise.
+    // A null parent makes the object a root of the scene it is in.
+    void setParent(Transform* parent, bool keepWorld = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    // Throws std::out_of_range naming the object for a bad index.
+    Transform& child(int index) const;
+    int siblingIndex() const;
+    bool isChildOf(const Transform& ancestor) const;
+
+  private:
+    friend class GameObject;
+    friend class Engine;
+    friend class Scene;
+
+    static void moveToScene(GameObject& object, Scene& scene);
+
+    GameObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    Vec3 localPosition_{};
+    Vec3 localEuler_{};
+    Vec3 localScale_{1, 1, 1};
+    Pose pose_;
+};
+
+}  // namespace rt

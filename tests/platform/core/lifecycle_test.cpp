@@ -1,0 +1,161 @@
+// Callback order across frames: awake before start, parents before children,
+// scene loads at the start of the next frame, kept objects, late activation.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/registry.h"
+
+namespace {
+
+using rt::Engine;
+using rt::GameObject;
+
+std::vector<std::string>* journal = nullptr;
+
+class Recorder : public rt::Component {
+public:
+    std::string label;
+    int counter = 0;
+    void awake() override { note("awake"); }
+    void onEnable() override { note("enable"); }
+    void start() override { note("start"); }
+    void update() override { note("update"); }
+    void onDisable() override { note("disable"); }
+
+private:
+    void note(const char* what) {
+        if (journal) journal->push_back(label + "." + what);
+    }
+};
+RT_REGISTER(Recorder, RT_FIELD(label));
+
+// Requests a scene load from update, then keeps working in the same handler.
+class LoadRequester : public rt::Component {
+public:
+    int target = 1;
+    void update() override {
+        if (done) return;
+        done = true;
+        engine().loadScene(target);
+        if (journal) journal->push_back("after-request");
+    }
+    bool done = false;
+};
+RT_REGISTER(LoadRequester);
+
+// Builds scenes in code: index 0 holds Parent/Child and a requester, index 1 one object.
+class CodeSceneLoader : public rt::SceneLoader {
+public:
+    std::unique_ptr<rt::Scene> build(Engine& engine, int index) override {
+        auto scene = std::make_unique<rt::Scene>(index, "scene" + std::to_string(index));
+        auto add = [&](const char* name, GameObject* parent) -> GameObject& {
+            GameObject& o = engine.createObject(name, *scene, parent);
+            o.addComponent<Recorder>().label = name;
+            return o;
+        };
+        if (index == 0) {
+            GameObject& parent = add("Parent", nullptr);
+            add("Child", &parent);
+            engine.createObject("Loader", *scene).addComponent<LoadRequester>();
+        } else {
+            add("Next", nullptr);
+        }
+        return scene;
+    }
+    int sceneCount() const override { return 2; }
+};
+
+class LifecycleTest : public testing::Test {
+protected:
+    void SetUp() override {
+        journal = &events;
+        engine.log().setEcho(false);
+        engine.setSceneLoader(std::make_unique<CodeSceneLoader>());
+    }
+    void TearDown() override { journal = nullptr; }
+    void frame() { engine.frame(1.0f / 60); }
+
+    std::vector<std::string> events;
+    Engine engine;
+};
+
+TEST_F(LifecycleTest, AwakeBeforeStartParentsFirstThenLoadAtNextFrame) {
+    engine.loadScene(0);
+    frame();  // load, start, update (the requester asks for scene 1 here)
+    const std::vector<std::string> firstFrame = {
+        "Parent.awake", "Parent.enable", "Child.awake", "Child.enable",
+        "Parent.start", "Child.start",   "Parent.update", "Child.update",
+        "after-request"};
+    EXPECT_EQ(events, firstFrame);
+    EXPECT_EQ(engine.activeSceneIndex(), 0) << "the load waits for the next frame";
+
+    events.clear();
+    frame();
+    EXPECT_EQ(engine.activeSceneIndex(), 1);
+    const std::vector<std::string> secondFrame = {"Parent.disable", "Child.disable", "Next.awake",
+                                                  "Next.enable",    "Next.start",    "Next.update"};
+    EXPECT_EQ(events, secondFrame);
+    EXPECT_EQ(engine.findObject("Parent"), nullptr) << "the old scene is gone";
+}
+
+TEST_F(LifecycleTest, KeptObjectSurvivesLoadWithItsState) {
+    engine.loadScene(0);
+    frame();
+    GameObject* parent = engine.findObject("Parent");
+    ASSERT_NE(parent, nullptr);
+    parent->getComponent<Recorder>()->counter = 42;
+    engine.keepAcrossLoads(*parent);
+    rt::Ref<GameObject> kept = parent->ref();
+
+    frame();  // scene 1 loads
+    ASSERT_EQ(engine.activeSceneIndex(), 1);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->getComponent<Recorder>()->counter, 42);
+    EXPECT_EQ(engine.findObject("Parent"), kept.get());
+    ASSERT_EQ(kept->childCount(), 1) << "children travel with the kept root";
+    EXPECT_NE(engine.findObject("Next"), nullptr);
+    EXPECT_EQ(engine.findObject("Loader"), nullptr);
+}
+
+TEST_F(LifecycleTest, LateActivationWakesAtOnceAndStartsBeforeNextUpdate) {
+    rt::Scene& scene = engine.createEmptyScene(5, "code");
+    GameObject& late = engine.createObject("Late", scene);
+    late.setActive(false);
+    late.addComponent<Recorder>().label = "Late";
+    frame();
+    EXPECT_TRUE(events.empty()) << "an inactive object gets no callbacks";
+
+    late.setActive(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"Late.awake", "Late.enable"}));
+    frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"Late.awake", "Late.enable", "Late.start",
+                                                "Late.update"}));
+
+    events.clear();
+    late.setActive(false);
+    late.setActive(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"Late.disable", "Late.enable"}))
+        << "awake and start run once";
+}
+
+TEST_F(LifecycleTest, ComponentEnabledDuringUpdateStartsNextFrame) {
+    rt::Scene& scene = engine.createEmptyScene(5, "code");
+    GameObject& object = engine.createObject("Obj", scene);
+    object.setActive(false);
+    auto& second = object.addComponent<Recorder>();
+    second.label = "Second";
+    second.setEnabled(false);
+    object.setActive(true);
+    frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"Second.awake"})) << "awake even when disabled";
+    second.setEnabled(true);
+    frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"Second.awake", "Second.enable", "Second.start",
+                                                "Second.update"}));
+}
+
+}  // namespace
