@@ -7,7 +7,9 @@
 namespace rt {
 
 Component::Component() = default;
-Component::~Component() { leaveTable(); }
+Component::~Component() {
+    leaveTable();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled == enabled_) return;

@@ -8,7 +8,7 @@
 namespace {
 
 class Counter : public rt::Component {
-public:
+  public:
     int updates = 0;
     int pings = 0;
     int routineSteps = 0;
@@ -27,7 +27,7 @@ class Marker : public rt::Component {};
 RT_REGISTER(Marker);
 
 class DestroyTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine.log().setEcho(false);
         scene = &engine.createEmptyScene(0, "code");

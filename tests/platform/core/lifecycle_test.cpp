@@ -17,7 +17,7 @@ using rt::GameObject;
 std::vector<std::string>* journal = nullptr;
 
 class Recorder : public rt::Component {
-public:
+  public:
     std::string label;
     int counter = 0;
     void awake() override { note("awake"); }
@@ -26,7 +26,7 @@ public:
     void update() override { note("update"); }
     void onDisable() override { note("disable"); }
 
-private:
+  private:
     void note(const char* what) {
         if (journal) journal->push_back(label + "." + what);
     }
@@ -35,7 +35,7 @@ RT_REGISTER(Recorder, RT_FIELD(label));
 
 // Requests a scene load from update, then keeps working in the same handler.
 class LoadRequester : public rt::Component {
-public:
+  public:
     int target = 1;
     void update() override {
         if (done) return;
@@ -49,7 +49,7 @@ RT_REGISTER(LoadRequester);
 
 // Builds scenes in code: index 0 holds Parent/Child and a requester, index 1 one object.
 class CodeSceneLoader : public rt::SceneLoader {
-public:
+  public:
     std::unique_ptr<rt::Scene> build(Engine& engine, int index) override {
         auto scene = std::make_unique<rt::Scene>(index, "scene" + std::to_string(index));
         auto add = [&](const char* name, GameObject* parent) -> GameObject& {
@@ -70,7 +70,7 @@ public:
 };
 
 class LifecycleTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         journal = &events;
         engine.log().setEcho(false);
@@ -86,10 +86,9 @@ protected:
 TEST_F(LifecycleTest, AwakeBeforeStartParentsFirstThenLoadAtNextFrame) {
     engine.loadScene(0);
     frame();  // load, start, update (the requester asks for scene 1 here)
-    const std::vector<std::string> firstFrame = {
-        "Parent.awake", "Parent.enable", "Child.awake", "Child.enable",
-        "Parent.start", "Child.start",   "Parent.update", "Child.update",
-        "after-request"};
+    const std::vector<std::string> firstFrame = {"Parent.awake",  "Parent.enable", "Child.awake",
+                                                 "Child.enable",  "Parent.start",  "Child.start",
+                                                 "Parent.update", "Child.update",  "after-request"};
     EXPECT_EQ(events, firstFrame);
     EXPECT_EQ(engine.activeSceneIndex(), 0) << "the load waits for the next frame";
 
@@ -132,8 +131,8 @@ TEST_F(LifecycleTest, LateActivationWakesAtOnceAndStartsBeforeNextUpdate) {
     late.setActive(true);
     EXPECT_EQ(events, (std::vector<std::string>{"Late.awake", "Late.enable"}));
     frame();
-    EXPECT_EQ(events, (std::vector<std::string>{"Late.awake", "Late.enable", "Late.start",
-                                                "Late.update"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"Late.awake", "Late.enable", "Late.start", "Late.update"}));
 
     events.clear();
     late.setActive(false);

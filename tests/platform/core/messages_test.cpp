@@ -11,7 +11,7 @@
 namespace {
 
 class Receiver : public rt::Component {
-public:
+  public:
     int plain = 0;
     int withInt = 0;
     int lastInt = -100;
@@ -24,7 +24,7 @@ public:
 RT_REGISTER(Receiver, RT_HANDLER(Plain) RT_HANDLER(WithInt));
 
 class Thrower : public rt::Component {
-public:
+  public:
     int updates = 0;
     void update() override {
         ++updates;
@@ -34,7 +34,7 @@ public:
 RT_REGISTER(Thrower);
 
 class Steady : public rt::Component {
-public:
+  public:
     int updates = 0;
     std::vector<double> stepTimes;
     void update() override { ++updates; }
@@ -50,7 +50,7 @@ public:
 RT_REGISTER(Steady, RT_HANDLER(Later));
 
 class MessagesTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine.log().setEcho(false);
         scene = &engine.createEmptyScene(0, "code");
@@ -73,12 +73,11 @@ TEST_F(MessagesTest, SendMessageWithAndWithoutInt) {
         bool received;
     };
     const Case cases[] = {
-        {"Plain", false, 1, 0, -100, true},    // no-arg handler, no int
-        {"Plain", true, 1, 0, -100, true},     // no-arg handler called without the int
-        {"WithInt", true, 0, 1, 7, true},      // int handler receives it
-        {"WithInt", false, 0, 0, -100, false}, // int handler is not called without an int
-        {"Missing", false, 0, 0, -100, false},
-        {"Missing", true, 0, 0, -100, false},
+        {"Plain", false, 1, 0, -100, true},     // no-arg handler, no int
+        {"Plain", true, 1, 0, -100, true},      // no-arg handler called without the int
+        {"WithInt", true, 0, 1, 7, true},       // int handler receives it
+        {"WithInt", false, 0, 0, -100, false},  // int handler is not called without an int
+        {"Missing", false, 0, 0, -100, false}, {"Missing", true, 0, 0, -100, false},
     };
     for (const Case& c : cases) {
         r.plain = r.withInt = 0;

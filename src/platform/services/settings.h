@@ -1,0 +1,67 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/service.h"
+
+namespace rt {
+
+class Log;
+
+// The persistent key → int store ("stored settings"). Values live in memory
+// and, unless the store is memory-only, in a small JSON object file
+// ({"key": int, ...}) that is rewritten atomically on every change, so a crash
+// at any moment leaves the previous or the new file.
+//
+// A file that cannot be read or does not hold such an object is moved aside
+// (`<file>.corrupt-<n>`) with a warning and the store starts empty. A failed
+// write is logged as an error naming the file; the value is kept in memory and
+// the next write tries again.
+class Settings : public Service {
+  public:
+    // Called after every setInt, with the key and value written (the
+    // automation trace records them).
+    using WriteObserver = std::function<void(std::string_view key, int value)>;
+
+    // Memory-only store: nothing is read or written.
+    explicit Settings(Log& log);
+    // Store backed by `file`, loaded now. The file's directory must exist.
+    Settings(Log& log, std::filesystem::path file);
+
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
+
+    bool hasKey(std::string_view key) const;
+    // The stored value, 0 when the key is absent.
+    int getInt(std::string_view key) const;
+    // Stores the value and saves the file (skipped when the value is already
+    // stored and on disk). The observer sees every call.
+    void setInt(std::string_view key, int value);
+
+    void setWriteObserver(WriteObserver observer) { observer_ = std::move(observer); }
+
+    // The backing file; empty for a memory-only store.
+    const std::optional<std::filesystem::path>& file() const { return file_; }
+    const std::map<std::string, int, std::less<>>& values() const { return values_; }
+
+  private:
+    void load();
+    void moveCorruptFileAside(std::string_view reason);
+    bool save();
+
+    Log& log_;
+    std::optional<std::filesystem::path> file_;
+    std::map<std::string, int, std::less<>> values_;
+    WriteObserver observer_;
+    bool fileMatchesMemory_ = true;
+};
+
+// Name of the settings file in the user data directory.
+inline constexpr std::string_view kSettingsFileName = "settings.json";
+
+}  // namespace rt
