@@ -1,0 +1,75 @@
+# Cooking: SVG sprites to PNG, sound recipes to WAV, and the indexes the game reads, all into
+# <build>/assets (never into git). One command per file, so Ninja cooks in parallel and redoes
+# only what changed. The target `cook_assets` builds it all and is part of the default build.
+
+find_program(TB_RSVG_CONVERT rsvg-convert)
+if(NOT TB_RSVG_CONVERT)
+  message(FATAL_ERROR "rsvg-convert was not found; it cooks the SVG sprites into PNG. "
+                      "Install Debian's librsvg2-bin (scripts/setup-deps does).")
+endif()
+
+set(tb_cooked_dir ${CMAKE_BINARY_DIR}/assets)
+# Sprites are drawn at 100 SVG user units per world unit and cooked at twice that, which
+# keeps outlines crisp on phone screens of about 1080 pixels in height.
+set(tb_sprite_zoom 2)
+set(tb_cooked)
+
+# Sprites.
+set(tb_sprites_src ${CMAKE_CURRENT_SOURCE_DIR}/sprites)
+file(GLOB_RECURSE tb_svgs CONFIGURE_DEPENDS RELATIVE ${tb_sprites_src} ${tb_sprites_src}/*.svg)
+set(tb_svg_paths)
+foreach(rel IN LISTS tb_svgs)
+  string(REGEX REPLACE "\\.svg$" ".png" png_rel ${rel})
+  set(png ${tb_cooked_dir}/sprites/${png_rel})
+  get_filename_component(png_dir ${png} DIRECTORY)
+  add_custom_command(
+    OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${png_dir}
+    COMMAND ${TB_RSVG_CONVERT} -z ${tb_sprite_zoom} -o ${png} ${tb_sprites_src}/${rel}
+    DEPENDS ${tb_sprites_src}/${rel}
+    COMMENT "Cooking sprite ${rel}"
+    VERBATIM)
+  list(APPEND tb_cooked ${png})
+  list(APPEND tb_svg_paths ${tb_sprites_src}/${rel})
+endforeach()
+
+set(tb_manifest ${tb_cooked_dir}/sprites/manifest.json)
+set(tb_manifest_script ${PROJECT_SOURCE_DIR}/tools/sprite_manifest/sprite_manifest.cmake)
+add_custom_command(
+  OUTPUT ${tb_manifest}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${tb_cooked_dir}/sprites
+  COMMAND ${CMAKE_COMMAND} -DSPRITES=${tb_sprites_src} -DOUT=${tb_manifest}
+          -DZOOM=${tb_sprite_zoom} -P ${tb_manifest_script}
+  DEPENDS ${tb_svg_paths} ${tb_manifest_script}
+  COMMENT "Writing the sprite manifest"
+  VERBATIM)
+list(APPEND tb_cooked ${tb_manifest})
+
+# Sounds: every recipe in assets/sounds but the index.
+set(tb_sounds_src ${CMAKE_CURRENT_SOURCE_DIR}/sounds)
+file(GLOB tb_recipes CONFIGURE_DEPENDS ${tb_sounds_src}/*.jsonc)
+list(REMOVE_ITEM tb_recipes ${tb_sounds_src}/sounds.jsonc)
+foreach(recipe IN LISTS tb_recipes)
+  get_filename_component(name ${recipe} NAME_WE)
+  set(wav ${tb_cooked_dir}/sounds/${name}.wav)
+  add_custom_command(
+    OUTPUT ${wav}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${tb_cooked_dir}/sounds
+    COMMAND sound_synth ${recipe} ${wav}
+    DEPENDS ${recipe} sound_synth
+    COMMENT "Synthesising sound ${name}"
+    VERBATIM)
+  list(APPEND tb_cooked ${wav})
+endforeach()
+
+set(tb_sound_index ${tb_cooked_dir}/sounds/sounds.jsonc)
+add_custom_command(
+  OUTPUT ${tb_sound_index}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${tb_cooked_dir}/sounds
+  COMMAND ${CMAKE_COMMAND} -E copy ${tb_sounds_src}/sounds.jsonc ${tb_sound_index}
+  DEPENDS ${tb_sounds_src}/sounds.jsonc
+  COMMENT "Copying the sound index"
+  VERBATIM)
+list(APPEND tb_cooked ${tb_sound_index})
+
+add_custom_target(cook_assets ALL DEPENDS ${tb_cooked})
