@@ -6,6 +6,15 @@
 
 namespace rt {
 
+namespace {
+// By index: a handler run from a step may use a module for the first time,
+// which creates it and grows the list under the loop.
+template <class Modules, class Step>
+void eachModule(Modules& modules, Step&& step) {
+    for (size_t i = 0; i < modules.size(); ++i) step(*modules[i].second);
+}
+}  // namespace
+
 Engine::Engine() : scheduler_(*this), kept_(std::make_unique<Scene>(-1, "kept across loads")) {
     kept_->live_ = true;
 }
@@ -34,16 +43,17 @@ void Engine::frame(float realSeconds) {
     fixedAccumulator_ += time_.deltaTime;  // 3
     while (fixedAccumulator_ >= Time::kFixedStep - 1e-6) {
         fixedAccumulator_ -= Time::kFixedStep;
-        for (auto& [id, m] : modules_) m->fixedStep(Time::kFixedStep);
+        eachModule(modules_, [&](Module& m) { m.fixedStep(Time::kFixedStep); });
     }
 
-    for (auto& [id, m] : modules_) m->processInput();                     // 4
-    runUpdates();                                                         // 5
-    scheduler_.runDue(time_.time);                                        // 6
-    for (auto& [id, m] : modules_) m->advanceTweens(time_.deltaTime);     // 7
-    for (auto& [id, m] : modules_) m->advanceAnimation(time_.deltaTime);  // 8
-    freeDestroyed();                                                      // 9
-    if (frameEndHook_) frameEndHook_();                                   // 10
+    eachModule(modules_, [&](Module& m) { m.processInput(); });                     // 4
+    runUpdates();                                                                   // 5
+    scheduler_.runDue(time_.time);                                                  // 6
+    eachModule(modules_, [&](Module& m) { m.advanceTweens(time_.deltaTime); });     // 7
+    eachModule(modules_, [&](Module& m) { m.advanceAnimation(time_.deltaTime); });  // 8
+    eachModule(modules_, [&](Module& m) { m.beforeFree(); });                       // 9
+    freeDestroyed();
+    if (frameEndHook_) frameEndHook_();  // 10
 }
 
 void Engine::runStarts() {
@@ -104,7 +114,7 @@ void Engine::performLoad(int buildIndex) {
     unloadActive();
     active_ = std::move(next);
     goLive(*active_);
-    for (auto& [id, m] : modules_) m->sceneLoaded();
+    eachModule(modules_, [&](Module& m) { m.sceneLoaded(); });
     if (sceneLoadListener_) sceneLoadListener_(buildIndex);
 }
 

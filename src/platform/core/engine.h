@@ -40,6 +40,7 @@ class Engine {
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Log& log() { return log_; }
+    const Log& log() const { return log_; }
     ObjectTable& objects() { return objects_; }
     const ObjectTable& objects() const { return objects_; }
 

@@ -51,6 +51,12 @@ const char* EnumNames::nameOf(int value) const {
     return names[static_cast<size_t>(value)].c_str();
 }
 
+std::string EnumNames::list() const {
+    std::string text;
+    for (const auto& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
 namespace {
 bool readFloats(const Json& v, BindContext& c, float* out, size_t minCount, size_t maxCount,
                 const char* what) {
@@ -113,7 +119,7 @@ void FieldCodec<Ref<GameObject>>::read(const Json& v, BindContext& c, Ref<GameOb
     const auto path = v.get<std::string>();
     GameObject* target = c.resolve(path);
     if (!target) {
-        c.error("path \"" + path + "\" leads to no object");
+        c.error(c.unresolved(path));
         return;
     }
     out = Ref<GameObject>(*target);

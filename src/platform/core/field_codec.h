@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +30,10 @@ class BindContext {
     // The object at a path from the scene root, or null.
     virtual GameObject* resolve(std::string_view path) = 0;
     virtual void error(std::string_view message) = 0;
+    // Why `path` resolved to nothing (a missing object, an ambiguous name, ...).
+    virtual std::string unresolved(std::string_view path) {
+        return "path \"" + std::string(path) + "\" leads to no object";
+    }
 };
 
 // Adds "[i]" or ".name" in front of every error of a nested value.
@@ -37,6 +43,7 @@ class NestedBindContext final : public BindContext {
         : outer_(outer), prefix_(std::move(prefix)) {}
     GameObject* resolve(std::string_view path) override { return outer_.resolve(path); }
     void error(std::string_view message) override;
+    std::string unresolved(std::string_view path) override { return outer_.unresolved(path); }
 
   private:
     BindContext& outer_;
@@ -53,6 +60,8 @@ struct EnumNames {
     explicit EnumNames(const char* commaSeparated);
     std::vector<std::string> names;  // index = value
     const char* nameOf(int value) const;
+    // "A, B, C" for messages.
+    std::string list() const;
 };
 
 // Plain structs registered with RT_RECORD, bound from a JSON object.
@@ -88,12 +97,21 @@ struct FieldCodec<bool> {
 template <>
 struct FieldCodec<int> {
     static void read(const Json& v, BindContext& c, int& out) {
-        if (v.is_number_integer())
-            out = v.get<int>();
-        else if (v.is_number_float() && std::floor(v.get<double>()) == v.get<double>())
-            out = static_cast<int>(v.get<double>());
-        else
+        // Doubles hold every int exactly, so one range test covers both spellings.
+        const bool whole = v.is_number_integer() ||
+                           (v.is_number_float() && std::floor(v.get<double>()) == v.get<double>());
+        if (!whole) {
             c.error("expected a whole number, got " + jsonKind(v));
+            return;
+        }
+        const double value =
+            v.is_number_unsigned() ? static_cast<double>(v.get<std::uint64_t>()) : v.get<double>();
+        if (value < static_cast<double>(std::numeric_limits<int>::min()) ||
+            value > static_cast<double>(std::numeric_limits<int>::max())) {
+            c.error("the whole number " + v.dump() + " is out of range");
+            return;
+        }
+        out = static_cast<int>(value);
     }
 };
 
@@ -148,7 +166,7 @@ struct FieldCodec<E> {
                     out = static_cast<E>(i);
                     return;
                 }
-            c.error("unknown value \"" + name + "\"");
+            c.error("unknown value \"" + name + "\" (one of " + names.list() + ")");
         } else if (v.is_number_integer()) {
             const int value = v.get<int>();
             if (value >= 0 && static_cast<size_t>(value) < names.names.size())

@@ -13,6 +13,9 @@ class Module {
     virtual void processInput() {}
     virtual void advanceTweens(float /*seconds*/) {}
     virtual void advanceAnimation(float /*seconds*/) {}
+    // Step 9, just before destroyed objects are freed: the last moment at which
+    // they may still be handed to callbacks (a trigger exit names the other collider).
+    virtual void beforeFree() {}
     // After a scene load has replaced the active scene.
     virtual void sceneLoaded() {}
 };

@@ -48,6 +48,13 @@ const FieldInfo* TypeInfo::findField(std::string_view field) const {
     return nullptr;
 }
 
+const TypeInfo* TypeInfo::fieldOwner(std::string_view field) const {
+    for (const TypeInfo* t = this; t; t = t->base())
+        for (const auto& f : t->fields)
+            if (f.name == field) return t;
+    return nullptr;
+}
+
 const HandlerInfo* TypeInfo::findHandler(std::string_view handler) const {
     for (const TypeInfo* t = this; t; t = t->base())
         for (const auto& h : t->handlers)

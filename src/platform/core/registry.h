@@ -39,8 +39,13 @@ struct TypeInfo {
     std::type_index baseId = typeid(void);
     // Components the object must also carry (checked by the scene loader).
     std::vector<std::type_index> required;
+    // The address of this registered class inside a component of it (or of a
+    // subclass): what its fields' bind functions expect.
+    void* (*instance)(Component&) = nullptr;
 
     const FieldInfo* findField(std::string_view field) const;
+    // This type or the base that registers `field`, or null.
+    const TypeInfo* fieldOwner(std::string_view field) const;
     const HandlerInfo* findHandler(std::string_view handler) const;
     const TypeInfo* base() const;
 };
@@ -114,6 +119,7 @@ struct ComponentRegistration {
         info.name = name;
         info.id = typeid(T);
         if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::make_unique<T>(); };
+        info.instance = [](Component& c) -> void* { return static_cast<T*>(&c); };
         TypeBuilder<T> builder(info);
         describe(builder);
         TypeRegistry::instance().add(std::move(info));

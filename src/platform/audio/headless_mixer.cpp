@@ -1,0 +1,141 @@
+#include "platform/audio/headless_mixer.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/audio/wav_info.h"
+#include "platform/core/log.h"
+
+namespace rt {
+
+const char* toString(HeadlessMixer::EventKind kind) {
+    switch (kind) {
+        case HeadlessMixer::EventKind::Play:
+            return "play";
+        case HeadlessMixer::EventKind::Stop:
+            return "stop";
+        case HeadlessMixer::EventKind::End:
+            return "end";
+    }
+    return "?";
+}
+
+HeadlessMixer::HeadlessMixer(Log& log, Clock clock, std::string soundsDirectory)
+    : log_(log), clock_(std::move(clock)), directory_(std::move(soundsDirectory)) {}
+
+double HeadlessMixer::mixerNow() const {
+    const double now = clock_();
+    return now - pausedTotal_ - (paused_ ? now - pausedAt_ : 0);
+}
+
+bool HeadlessMixer::hasEnded(const Voice& voice, double now) const {
+    return !voice.loop && now >= voice.startedAt + voice.length;
+}
+
+const HeadlessMixer::Voice* HeadlessMixer::find(VoiceId id) const {
+    for (const Voice& v : voices_)
+        if (v.id == id) return &v;
+    return nullptr;
+}
+
+void HeadlessMixer::record(EventKind kind, const Voice& voice, double time) {
+    events_.push_back({kind, voice.clip, time, voice.gain, voice.loop, voice.id});
+    if (listener_) listener_(events_.back());
+}
+
+void HeadlessMixer::reapEnded() {
+    const double now = mixerNow();
+    for (;;) {
+        // Earliest end first, so the record reads in the order things happened.
+        auto ended = voices_.end();
+        for (auto it = voices_.begin(); it != voices_.end(); ++it)
+            if (hasEnded(*it, now) &&
+                (ended == voices_.end() ||
+                 it->startedAt + it->length < ended->startedAt + ended->length))
+                ended = it;
+        if (ended == voices_.end()) return;
+        // Pauses only happen between reaps, so mixer time maps back by the paused total.
+        record(EventKind::End, *ended, ended->startedAt + ended->length + pausedTotal_);
+        voices_.erase(ended);
+    }
+}
+
+VoiceId HeadlessMixer::start(std::string_view clip, float gain, bool loop) {
+    reapEnded();
+    const float length = clipLength(clip);
+    Voice voice{nextId_++, std::string(clip), gain, loop, mixerNow(), length};
+    record(EventKind::Play, voice, clock_());
+    voices_.push_back(std::move(voice));
+    return voices_.back().id;
+}
+
+void HeadlessMixer::stop(VoiceId id) {
+    reapEnded();
+    auto it =
+        std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == id; });
+    if (it == voices_.end()) return;
+    record(EventKind::Stop, *it, clock_());
+    voices_.erase(it);
+}
+
+void HeadlessMixer::setGain(VoiceId id, float gain) {
+    for (Voice& v : voices_)
+        if (v.id == id) v.gain = gain;
+}
+
+bool HeadlessMixer::isPlaying(VoiceId id) const {
+    const Voice* v = find(id);
+    return v && !hasEnded(*v, mixerNow());
+}
+
+float HeadlessMixer::gainOf(VoiceId id) const {
+    return isPlaying(id) ? find(id)->gain : -1.0f;
+}
+
+bool HeadlessMixer::isClipPlaying(std::string_view clip) const {
+    const double now = mixerNow();
+    return std::any_of(voices_.begin(), voices_.end(),
+                       [&](const Voice& v) { return v.clip == clip && !hasEnded(v, now); });
+}
+
+int HeadlessMixer::playingCount() const {
+    const double now = mixerNow();
+    return static_cast<int>(std::count_if(voices_.begin(), voices_.end(),
+                                          [&](const Voice& v) { return !hasEnded(v, now); }));
+}
+
+float HeadlessMixer::clipLength(std::string_view clip) {
+    if (auto it = lengths_.find(clip); it != lengths_.end()) return it->second;
+    float seconds = 0;
+    if (directory_.empty()) {
+        log_.warning("sound clip \"" + std::string(clip) + "\" has no known length");
+    } else {
+        try {
+            seconds = readWavInfo(directory_ + "/" + std::string(clip) + ".wav").seconds();
+        } catch (const std::exception& e) {
+            log_.warning("sound clip \"" + std::string(clip) + "\": " + e.what());
+        }
+    }
+    // Unknown clips are remembered with length 0 so the warning comes once.
+    lengths_.emplace(std::string(clip), seconds);
+    return seconds;
+}
+
+void HeadlessMixer::update(double) {
+    reapEnded();
+}
+
+void HeadlessMixer::pauseAll() {
+    if (paused_) return;
+    reapEnded();
+    paused_ = true;
+    pausedAt_ = clock_();
+}
+
+void HeadlessMixer::resumeAll() {
+    if (!paused_) return;
+    pausedTotal_ += clock_() - pausedAt_;
+    paused_ = false;
+}
+
+}  // namespace rt

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/mixer.h"
+
+namespace rt {
+
+class Log;
+
+// A mixer that produces no samples: it knows clip lengths and which voices
+// are sounding, and records every play and stop. The test host and the
+// headless game use it; the automation trace listens to its events.
+//
+// Voices run on the clock it is given (the engine's unscaled time), so a
+// non-looping clip ends when its length of real time has passed, whatever the
+// time scale.
+class HeadlessMixer final : public Mixer {
+  public:
+    enum class EventKind { Play, Stop, End };  // End: a non-looping voice played out
+    struct Event {
+        EventKind kind;
+        std::string clip;
+        double time;  // on the clock given to the mixer, seconds
+        float gain;
+        bool loop;
+        VoiceId voice;
+    };
+    using Clock = std::function<double()>;
+
+    // Lengths come from `<soundsDirectory>/<clip>.wav` (header only), read on
+    // first use; an empty directory means lengths are set by hand.
+    HeadlessMixer(Log& log, Clock clock, std::string soundsDirectory = {});
+
+    void setSoundsDirectory(std::string directory) { directory_ = std::move(directory); }
+    void setClipLength(std::string clip, float seconds) { lengths_[std::move(clip)] = seconds; }
+
+    VoiceId start(std::string_view clip, float gain, bool loop) override;
+    void stop(VoiceId voice) override;
+    void setGain(VoiceId voice, float gain) override;
+    bool isPlaying(VoiceId voice) const override;
+    float clipLength(std::string_view clip) override;
+    void update(double unscaledNow) override;
+    void pauseAll() override;
+    void resumeAll() override;
+
+    // For tests and the trace.
+    const std::vector<Event>& events() const { return events_; }
+    void clearEvents() { events_.clear(); }
+    void setEventListener(std::function<void(const Event&)> listener) {
+        listener_ = std::move(listener);
+    }
+    // The voice's current gain, or a negative number when it is not playing.
+    float gainOf(VoiceId voice) const;
+    // Whether any voice of this clip is sounding.
+    bool isClipPlaying(std::string_view clip) const;
+    int playingCount() const;
+    bool paused() const { return paused_; }
+
+  private:
+    struct Voice {
+        VoiceId id;
+        std::string clip;
+        float gain;
+        bool loop;
+        double startedAt;  // mixer time
+        float length;
+    };
+
+    // Time that voices have run: the clock less the time spent paused.
+    double mixerNow() const;
+    bool hasEnded(const Voice& voice, double now) const;
+    // Records the natural end of every voice that has played out, in end order.
+    void reapEnded();
+    void record(EventKind kind, const Voice& voice, double time);
+    const Voice* find(VoiceId id) const;
+
+    Log& log_;
+    Clock clock_;
+    std::string directory_;
+    std::map<std::string, float, std::less<>> lengths_;
+    std::vector<Voice> voices_;
+    std::vector<Event> events_;
+    std::function<void(const Event&)> listener_;
+    VoiceId nextId_ = 1;
+    double pausedTotal_ = 0;
+    double pausedAt_ = 0;
+    bool paused_ = false;
+};
+
+const char* toString(HeadlessMixer::EventKind kind);
+
+}  // namespace rt

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace rt {
+
+// What the header of a PCM WAV file says about its samples.
+struct WavInfo {
+    int channels = 0;
+    int sampleRate = 0;
+    int bitsPerSample = 0;
+    std::uint32_t dataBytes = 0;
+
+    float seconds() const;
+};
+
+// Reads the RIFF header and walks the chunks up to "data" (skipping LIST and
+// the like). Throws std::runtime_error saying what is wrong with the file.
+WavInfo readWavInfo(const std::string& path);
+// The same from bytes already in memory (at least up to the data chunk's header).
+WavInfo parseWavInfo(std::span<const unsigned char> bytes);
+
+}  // namespace rt

@@ -1,0 +1,208 @@
+#include "platform/input/input.h"
+
+#include <limits>
+
+#include "platform/core/engine.h"
+#include "platform/physics/collider_2d.h"
+#include "platform/render/camera.h"
+#include "platform/render/sprite.h"
+#include "platform/render/ui.h"
+
+namespace rt {
+
+Input::Input(Engine& engine) : engine_(engine) {
+    queue_.reserve(64);
+    processing_.reserve(64);
+}
+
+void Input::pointerDown(int finger, Vec2 pixel) {
+    queue_.push_back({EventType::Down, finger, pixel, Key::Back});
+}
+void Input::pointerMove(int finger, Vec2 pixel) {
+    queue_.push_back({EventType::Move, finger, pixel, Key::Back});
+}
+void Input::pointerUp(int finger, Vec2 pixel) {
+    queue_.push_back({EventType::Up, finger, pixel, Key::Back});
+}
+void Input::keyDown(Key key) {
+    queue_.push_back({EventType::KeyDown, 0, {}, key});
+}
+void Input::keyUp(Key key) {
+    queue_.push_back({EventType::KeyUp, 0, {}, key});
+}
+
+Vec2 Input::pointerPosition() const {
+    if (current_) return current_->position;
+    if (const Pointer* p = earliest()) return p->position;
+    return lastPosition_;
+}
+
+bool Input::isPointerDown() const {
+    return earliest() != nullptr;
+}
+
+int Input::pointersDown() const {
+    int n = 0;
+    for (const Pointer& p : pointers_) n += p.down ? 1 : 0;
+    return n;
+}
+
+bool Input::keyPressedThisFrame(Key key) const {
+    return keyPressed_[static_cast<size_t>(key)];
+}
+
+bool Input::isKeyDown(Key key) const {
+    return keyDown_[static_cast<size_t>(key)];
+}
+
+GameObject* Input::heldObject() const {
+    const Pointer* p = earliest();
+    GameObject* object = p ? p->held.get() : nullptr;
+    return object && !object->isDestroyed() ? object : nullptr;
+}
+
+Input::Pointer* Input::findPointer(int finger) {
+    for (Pointer& p : pointers_)
+        if (p.down && p.finger == finger) return &p;
+    return nullptr;
+}
+
+const Input::Pointer* Input::earliest() const {
+    const Pointer* first = nullptr;
+    for (const Pointer& p : pointers_)
+        if (p.down && (!first || p.downOrder < first->downOrder)) first = &p;
+    return first;
+}
+
+// ---------------------------------------------------------------------------
+// Routing
+
+void Input::processInput() {
+    keyPressed_.fill(false);
+    for (Pointer& p : pointers_) p.pressedThisFrame = false;
+
+    // Handlers may feed new events (automation does): they wait for the next frame.
+    processing_.swap(queue_);
+    for (const Event& event : processing_) handle(event);
+    processing_.clear();
+
+    for (Pointer& p : pointers_) {
+        if (!p.down || p.pressedThisFrame) continue;
+        GameObject* object = p.held.get();
+        if (object && !object->isDestroyed()) dispatch(p, *object, &Component::onDrag, "onDrag");
+    }
+}
+
+void Input::handle(const Event& event) {
+    switch (event.type) {
+        case EventType::Down: {
+            if (Pointer* again = findPointer(event.finger)) {  // a lost up: treat as a move
+                again->position = event.pixel;
+                break;
+            }
+            if (!multiTouch_ && isPointerDown()) break;
+            Pointer* slot = nullptr;
+            for (Pointer& p : pointers_)
+                if (!p.down) {
+                    slot = &p;
+                    break;
+                }
+            if (!slot) break;
+            *slot = Pointer{};
+            slot->down = true;
+            slot->pressedThisFrame = true;
+            slot->finger = event.finger;
+            slot->downOrder = ++downCounter_;
+            slot->position = lastPosition_ = event.pixel;
+            press(*slot);
+            break;
+        }
+        case EventType::Move:
+            if (Pointer* p = findPointer(event.finger))
+                p->position = lastPosition_ = event.pixel;
+            else if (!isPointerDown())
+                lastPosition_ = event.pixel;  // a hovering mouse
+            break;
+        case EventType::Up:
+            if (Pointer* p = findPointer(event.finger)) {
+                p->position = lastPosition_ = event.pixel;
+                release(*p);
+                *p = Pointer{};
+            }
+            break;
+        case EventType::KeyDown: {
+            const auto k = static_cast<size_t>(event.key);
+            if (!keyDown_[k]) keyPressed_[k] = true;  // key repeat is not a new press
+            keyDown_[k] = true;
+            break;
+        }
+        case EventType::KeyUp:
+            keyDown_[static_cast<size_t>(event.key)] = false;
+            break;
+    }
+}
+
+void Input::press(Pointer& pointer) {
+    const UIHit ui = hitTestUI(engine_, pointer.position, canvasScratch_);
+    if (ui.image) {
+        if (ui.buttonTakesPress()) pointer.button = ui.button;
+        return;
+    }
+    if (GameObject* object = pickWorld(pointer.position)) {
+        pointer.held = object;
+        dispatch(pointer, *object, &Component::onPress, "onPress");
+    }
+}
+
+void Input::release(Pointer& pointer) {
+    if (GameObject* object = pointer.held.get(); object && !object->isDestroyed())
+        dispatch(pointer, *object, &Component::onRelease, "onRelease");
+    if (UIButton* button = pointer.button.get(); button && !button->isDestroyed()) {
+        const UIHit ui = hitTestUI(engine_, pointer.position, canvasScratch_);
+        if (ui.button == button && ui.buttonTakesPress()) {
+            current_ = &pointer;
+            engine_.guarded(*button, "click", [&] { button->click(); });
+            current_ = nullptr;
+        }
+    }
+}
+
+GameObject* Input::pickWorld(Vec2 pixel) const {
+    const Camera* camera = Camera::main(engine_);
+    if (!camera) return nullptr;
+    const Vec2 world = camera->screenToWorld(pixel).xy();
+    GameObject* best = nullptr;
+    int bestOrder = std::numeric_limits<int>::min();
+    engine_.forEachObject([&](GameObject& object) {
+        for (const auto& c : object.components()) {
+            const auto* collider = dynamic_cast<const Collider2D*>(c.get());
+            if (!collider || !collider->isActiveAndEnabled() || !collider->containsPoint(world))
+                continue;
+            const Sprite* sprite = object.getComponent<Sprite>();
+            const int order = sprite ? sprite->sortingOrder : 0;
+            // Visited in draw order, so an equal order later on is drawn on top.
+            if (order >= bestOrder) {
+                best = &object;
+                bestOrder = order;
+            }
+            return;
+        }
+    });
+    return best;
+}
+
+void Input::dispatch(Pointer& pointer, GameObject& object, void (Component::*callback)(),
+                     const char* name) {
+    const Pointer* outer = current_;
+    current_ = &pointer;
+    // Components added by a handler wait for the next event.
+    const size_t count = object.components().size();
+    for (size_t i = 0; i < count && i < object.components().size(); ++i) {
+        Component& c = *object.components()[i];
+        if (!c.isActiveAndEnabled()) continue;
+        engine_.guarded(c, name, [&] { (c.*callback)(); });
+    }
+    current_ = outer;
+}
+
+}  // namespace rt

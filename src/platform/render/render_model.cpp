@@ -1,0 +1,171 @@
+#include "platform/render/render_model.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/render/camera.h"
+#include "platform/render/image_catalog.h"
+#include "platform/render/placement.h"
+#include "platform/render/screen.h"
+#include "platform/render/sprite.h"
+#include "platform/render/ui.h"
+
+namespace rt {
+
+RenderModel::Kind RenderModel::kindOf(const Component& component) {
+    const std::type_info* type = &typeid(component);
+    for (const auto& [known, kind] : kinds_)
+        if (known == type) return kind;
+    Kind kind = Kind::Other;
+    if (dynamic_cast<const Sprite*>(&component))
+        kind = Kind::Sprite;
+    else if (dynamic_cast<const SpriteMask*>(&component))
+        kind = Kind::Mask;
+    else if (dynamic_cast<const Canvas*>(&component))
+        kind = Kind::Canvas;
+    else if (dynamic_cast<const UIImage*>(&component))
+        kind = Kind::Image;
+    else if (dynamic_cast<const DrawContributor*>(&component))
+        kind = Kind::Contributor;
+    kinds_.emplace_back(type, kind);
+    return kind;
+}
+
+void RenderModel::build(DrawList& out) {
+    out.clear();
+    world_.clear();
+    keys_.clear();
+    canvases_.clear();
+    out_ = &out;
+    catalog_ = &engine_.module<ImageCatalog>();
+
+    const Camera* camera = Camera::main(engine_);
+    hasView_ = camera != nullptr;
+    if (camera) {
+        out.background = camera->background;
+        out.aspect = camera->aspect();
+        worldToClip_ = camera->worldToClip();
+    } else {
+        out.background = {0, 0, 0, 1};
+        out.aspect = engine_.module<Screen>().aspect();
+    }
+
+    const Affine2 identity;
+    for (const auto& root : engine_.keptScene().roots()) visitWorld(*root, identity, 1);
+    if (const Scene* scene = engine_.activeScene())
+        for (const auto& root : scene->roots()) visitWorld(*root, identity, 1);
+
+    // Keys are unique, so this order is total and matches a stable sort.
+    std::sort(keys_.begin(), keys_.end(),
+              [](const SortKey& a, const SortKey& b) { return a.key < b.key; });
+    for (const SortKey& key : keys_) {
+        const WorldItem& item = world_[key.index];
+        if (item.contributor) {
+            static_cast<const DrawContributor*>(item.item)->appendQuads(out.world, worldToClip_);
+            continue;
+        }
+        const auto& sprite = *static_cast<const Sprite*>(item.item);
+        DrawQuad quad;
+        quad.image = sprite.image;
+        quad.toClip =
+            worldToClip_ * item.toWorld * pivotRect(sprite.localSize(*catalog_), sprite.pivot);
+        quad.color = sprite.color;
+        quad.color.a *= item.alpha;
+        quad.mask = sprite.maskInteraction;
+        out.world.push_back(quad);
+    }
+
+    // Few canvases: an insertion sort is stable and needs no buffer.
+    for (size_t i = 1; i < canvases_.size(); ++i)
+        for (size_t j = i;
+             j > 0 && canvases_[j - 1].canvas->sortingOrder > canvases_[j].canvas->sortingOrder;
+             --j)
+            std::swap(canvases_[j - 1], canvases_[j]);
+    for (const CanvasItem& item : canvases_) {
+        const Affine2 toClip = item.canvas->placement(camera).toClip();
+        visitCanvas(item.canvas->gameObject(), *item.canvas, identity, item.alpha, toClip, out);
+    }
+    out_ = nullptr;
+}
+
+void RenderModel::addWorld(int order, const WorldItem& item) {
+    const auto index = static_cast<std::uint32_t>(world_.size());
+    keys_.push_back({static_cast<std::int64_t>(order) * (std::int64_t{1} << 32) + index, index});
+    world_.push_back(item);
+}
+
+void RenderModel::visitWorld(GameObject& object, const Affine2& parent, float parentAlpha) {
+    if (object.isDestroyed() || !object.activeSelf()) return;
+    const Transform& t = object.transform();
+    const Affine2 toWorld = parent * localAffine(t, true);
+    const float alpha = parentAlpha * t.pose().alpha;
+
+    const auto& components = object.components();
+    for (const auto& owned : components) {
+        const Component& c = *owned;
+        if (c.isDestroyed() || !c.enabled()) continue;
+        switch (kindOf(c)) {
+            case Kind::Sprite: {
+                const auto& sprite = static_cast<const Sprite&>(c);
+                if (!hasView_ || sprite.image.empty() || sprite.color.a * alpha <= 0) break;
+                addWorld(sprite.sortingOrder, {&sprite, false, alpha, toWorld});
+                break;
+            }
+            case Kind::Mask: {
+                const auto& mask = static_cast<const SpriteMask&>(c);
+                if (!hasView_ || mask.image.empty()) break;
+                DrawQuad quad;
+                quad.image = mask.image;
+                quad.toClip =
+                    worldToClip_ * toWorld * pivotRect(mask.localSize(*catalog_), mask.pivot);
+                out_->masks.push_back(quad);
+                break;
+            }
+            case Kind::Canvas:
+                canvases_.push_back({static_cast<const Canvas*>(&c), alpha});
+                break;
+            case Kind::Contributor: {
+                if (!hasView_) break;
+                const auto* contributor = dynamic_cast<const DrawContributor*>(&c);
+                addWorld(contributor->drawSortingOrder(), {contributor, true, alpha, toWorld});
+                break;
+            }
+            case Kind::Image:
+            case Kind::Other:
+                break;
+        }
+    }
+    for (int i = 0; i < object.childCount(); ++i) visitWorld(*object.child(i), toWorld, alpha);
+}
+
+void RenderModel::visitCanvas(GameObject& object, const Canvas& canvas, const Affine2& parent,
+                              float alpha, const Affine2& canvasToClip, DrawList& out) {
+    if (object.isDestroyed() || !object.activeSelf()) return;
+    const bool isCanvas = &object == &canvas.gameObject();
+    if (!isCanvas && object.getComponent<Canvas>()) return;  // a nested canvas draws on its own
+    const Transform& t = object.transform();
+    // The canvas object's own transform places nothing; its pose alpha came with `alpha`.
+    const Affine2 toCanvas = isCanvas ? parent : parent * localAffine(t, true);
+    const float drawnAlpha = isCanvas ? alpha : alpha * t.pose().alpha;
+
+    if (const UIImage* image = object.getComponent<UIImage>(); image && image->enabled()) {
+        const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
+        const float a = image->color.a * drawnAlpha;
+        if (fill > 0 && a > 0) {
+            const Vec2 size = image->localSize(*catalog_);
+            DrawQuad quad;
+            quad.image = image->image;
+            // The fill crops the rectangle and its texture together, from the left.
+            quad.toClip = canvasToClip * toCanvas * pivotRect(size, image->pivot) *
+                          Affine2{fill, 0, 0, 1, 0, 0};
+            quad.uvMax = {fill, 1};
+            quad.color = image->color;
+            quad.color.a = a;
+            out.overlay.push_back(quad);
+        }
+    }
+    for (int i = 0; i < object.childCount(); ++i)
+        visitCanvas(*object.child(i), canvas, toCanvas, drawnAlpha, canvasToClip, out);
+}
+
+}  // namespace rt

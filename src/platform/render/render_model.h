@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/module.h"
+#include "platform/render/draw_list.h"
+
+namespace rt {
+
+class Camera;
+class Canvas;
+class Component;
+class Engine;
+class GameObject;
+class ImageCatalog;
+
+// A component that draws world quads of its own, such as a particle effect.
+// Implement it next to Component:
+//
+//   class ParticleEffect final : public Component, public DrawContributor { ... };
+//
+// While the component is enabled on an active object, the render model calls
+// appendQuads() once per frame, at the place given by drawSortingOrder() among the
+// world sprites (equal orders keep hierarchy order, so the effect draws where
+// its object stands among sprites of its order). Append quads whose toClip is
+// worldToClip times the quad's own unit-square-to-world transform; image names
+// must stay valid until the list has been drawn. Append into `out` only (its
+// capacity is kept from frame to frame, so a steady effect allocates nothing).
+class DrawContributor {
+  public:
+    virtual ~DrawContributor() = default;
+    virtual int drawSortingOrder() const = 0;
+    virtual void appendQuads(std::vector<DrawQuad>& out, const Affine2& worldToClip) const = 0;
+};
+
+// Turns the live objects (kept objects first, then the active scene, in
+// hierarchy order) into a DrawList:
+// - background and aspect from the main camera (without one: black, the
+//   window's shape, and no world);
+// - masks: every enabled SpriteMask, in hierarchy order;
+// - world: enabled sprites with an image, and draw contributors, by sorting
+//   order, then hierarchy order;
+// - overlay: the canvases by their sorting order, then hierarchy order, each
+//   with its UI images in hierarchy order.
+// Quads are placed by the drawn transform (animator poses included) and their
+// alpha is multiplied by the drawn alpha. Inactive objects, disabled components,
+// sprites without an image and quads of zero alpha or zero fill are left out.
+// Steady scenes allocate nothing: every buffer keeps its capacity.
+class RenderModel final : public Module {
+  public:
+    explicit RenderModel(Engine& engine) : engine_(engine) {}
+
+    void build(DrawList& out);
+    // Builds into the model's own list and returns it.
+    const DrawList& build() {
+        build(list_);
+        return list_;
+    }
+    const DrawList& lastList() const { return list_; }
+
+  private:
+    enum class Kind : unsigned char { Other, Sprite, Mask, Canvas, Image, Contributor };
+    struct WorldItem {
+        const void* item;  // Sprite or DrawContributor, by `contributor`
+        bool contributor;
+        float alpha;
+        Affine2 toWorld;
+    };
+    // Sorting order in the high bits, hierarchy position in the low ones: one
+    // compare of small records, and equal orders keep hierarchy order.
+    struct SortKey {
+        std::int64_t key;
+        std::uint32_t index;
+    };
+    struct CanvasItem {
+        const Canvas* canvas;
+        float alpha;
+    };
+
+    Kind kindOf(const Component& component);
+    void addWorld(int order, const WorldItem& item);
+    void visitWorld(GameObject& object, const Affine2& parent, float parentAlpha);
+    void visitCanvas(GameObject& object, const Canvas& canvas, const Affine2& parent, float alpha,
+                     const Affine2& canvasToClip, DrawList& out);
+
+    Engine& engine_;
+    DrawList list_;
+    // Per frame, kept for their capacity.
+    std::vector<WorldItem> world_;
+    std::vector<SortKey> keys_;
+    std::vector<CanvasItem> canvases_;
+    DrawList* out_ = nullptr;
+    const ImageCatalog* catalog_ = nullptr;
+    Affine2 worldToClip_;
+    bool hasView_ = false;
+    // What each component type is to the model; type_info objects are unique in
+    // one program, so their addresses identify the types.
+    std::vector<std::pair<const std::type_info*, Kind>> kinds_;
+};
+
+}  // namespace rt

@@ -1,0 +1,168 @@
+#include "platform/render/ui.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/core/registry.h"
+#include "platform/render/image_catalog.h"
+#include "platform/render/placement.h"
+#include "platform/render/screen.h"
+#include "platform/render/sprite.h"
+
+namespace rt {
+
+RT_REGISTER(Canvas, RT_FIELD(referenceResolution) RT_FIELD(sortingOrder));
+RT_REGISTER(UIImage, RT_FIELD(image) RT_FIELD(color) RT_FIELD(size) RT_FIELD(pivot)
+                         RT_FIELD(fillAmount) RT_FIELD(raycastTarget));
+RT_REGISTER(UIButton, RT_FIELD(target) RT_FIELD(handler) RT_FIELD(argument) RT_FIELD(hasArgument)
+                          RT_FIELD(interactable));
+
+// ---------------------------------------------------------------------------
+// Canvas
+
+Vec2 CanvasPlacement::toScreen(Vec2 p) const {
+    return {area.x + area.width / 2 + p.x * scale, area.y + area.height / 2 - p.y * scale};
+}
+
+Vec2 CanvasPlacement::toCanvas(Vec2 p) const {
+    if (scale <= 0) return {0, 0};
+    return {(p.x - area.x - area.width / 2) / scale, (area.y + area.height / 2 - p.y) / scale};
+}
+
+Affine2 CanvasPlacement::toClip() const {
+    if (area.width <= 0 || area.height <= 0) return {0, 0, 0, 0, 0, 0};
+    return {2 * scale / area.width, 0, 0, 2 * scale / area.height, 0, 0};
+}
+
+CanvasPlacement Canvas::placement() const {
+    return placement(Camera::main(engine()));
+}
+
+CanvasPlacement Canvas::placement(const Camera* camera) const {
+    CanvasPlacement p;
+    if (camera) {
+        p.area = camera->viewport();
+    } else {
+        const Screen& screen = engine().module<Screen>();
+        p.area = {0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+    }
+    if (referenceResolution.x > 0 && referenceResolution.y > 0)
+        p.scale =
+            std::min(p.area.width / referenceResolution.x, p.area.height / referenceResolution.y);
+    return p;
+}
+
+Canvas* Canvas::of(const GameObject& object) {
+    for (const GameObject* o = &object; o; o = o->parent())
+        if (Canvas* canvas = o->getComponent<Canvas>()) return canvas;
+    return nullptr;
+}
+
+Affine2 Canvas::elementToCanvas(const Transform& element, const Transform& canvas, bool drawn) {
+    Affine2 m;
+    for (const Transform* t = &element; t && t != &canvas; t = t->parent())
+        m = localAffine(*t, drawn) * m;
+    return m;
+}
+
+// ---------------------------------------------------------------------------
+// UIImage, UIButton
+
+Vec2 UIImage::localSize(const ImageCatalog& catalog) const {
+    if (size.x != 0 || size.y != 0 || image.empty()) return size;
+    return catalog.pixelSize(image);
+}
+
+bool UIImage::containsCanvasPoint(Vec2 canvasPoint, const Canvas& canvas,
+                                  const ImageCatalog& catalog) const {
+    const Affine2 toCanvas = Canvas::elementToCanvas(transform(), canvas.transform(), false) *
+                             pivotRect(localSize(catalog), pivot);
+    if (toCanvas.a * toCanvas.d - toCanvas.b * toCanvas.c == 0) return false;
+    const Vec2 unit = toCanvas.inverse().apply(canvasPoint);
+    return unit.x >= 0 && unit.x <= 1 && unit.y >= 0 && unit.y <= 1;
+}
+
+bool UIImage::containsScreenPoint(Vec2 screenPixel) const {
+    const Canvas* canvas = Canvas::of(gameObject());
+    if (!canvas) return false;
+    return containsCanvasPoint(canvas->screenToCanvas(screenPixel), *canvas,
+                               engine().module<ImageCatalog>());
+}
+
+void UIButton::click() {
+    GameObject* receiver = target.get();
+    if (!receiver || receiver->isDestroyed()) {
+        engine().log().error("UIButton on \"" + gameObject().path() + "\" has no target for " +
+                             handler);
+        return;
+    }
+    if (hasArgument)
+        engine().sendMessage(*receiver, handler, argument);
+    else
+        engine().sendMessage(*receiver, handler);
+}
+
+bool UIHit::buttonTakesPress() const {
+    return button && button->isActiveAndEnabled() && button->interactable;
+}
+
+// ---------------------------------------------------------------------------
+// Canvas order and hit-testing
+
+void collectCanvases(Engine& engine, std::vector<Canvas*>& out) {
+    out.clear();
+    engine.forEachObject([&](GameObject& object) {
+        if (Canvas* canvas = object.getComponent<Canvas>())
+            if (canvas->isActiveAndEnabled()) out.push_back(canvas);
+    });
+    // Hierarchy order is the collection order, so a stable sort keeps it; an
+    // insertion sort does that without the temporary buffer of std::stable_sort.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j - 1]->sortingOrder > out[j]->sortingOrder; --j)
+            std::swap(out[j - 1], out[j]);
+}
+
+namespace {
+// Elements below `object` that belong to `canvas`: a nested canvas keeps its own.
+template <class F>
+void visitElements(GameObject& object, const Canvas& canvas, F& visit) {
+    if (object.isDestroyed() || !object.activeSelf()) return;
+    const Canvas* own = object.getComponent<Canvas>();
+    if (own && own != &canvas) return;
+    visit(object);
+    for (int i = 0; i < object.childCount(); ++i) visitElements(*object.child(i), canvas, visit);
+}
+
+UIButton* owningButton(GameObject& object, const GameObject& canvasObject) {
+    for (GameObject* o = &object; o; o = o->parent()) {
+        if (UIButton* button = o->getComponent<UIButton>()) return button;
+        if (o == &canvasObject) break;
+    }
+    return nullptr;
+}
+}  // namespace
+
+UIHit hitTestUI(Engine& engine, Vec2 screenPixel, std::vector<Canvas*>& scratch) {
+    collectCanvases(engine, scratch);
+    UIHit hit;
+    if (scratch.empty()) return hit;
+    const Camera* camera = Camera::main(engine);
+    const ImageCatalog& catalog = engine.module<ImageCatalog>();
+    for (Canvas* canvas : scratch) {
+        const Vec2 point = canvas->placement(camera).toCanvas(screenPixel);
+        auto test = [&](GameObject& object) {
+            UIImage* image = object.getComponent<UIImage>();
+            if (!image || !image->enabled() || !image->raycastTarget) return;
+            // Later in draw order is on top: keep the last image hit.
+            if (image->containsCanvasPoint(point, *canvas, catalog)) hit.image = image;
+        };
+        visitElements(canvas->gameObject(), *canvas, test);
+    }
+    if (hit.image) {
+        const Canvas* canvas = Canvas::of(hit.image->gameObject());
+        hit.button = owningButton(hit.image->gameObject(), canvas->gameObject());
+    }
+    return hit;
+}
+
+}  // namespace rt
