@@ -7,6 +7,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/sprite.h"
 #include "platform/render/ui.h"
+#include "platform/services/device.h"
 
 namespace rt {
 
@@ -78,6 +79,9 @@ const Input::Pointer* Input::earliest() const {
 // Routing
 
 void Input::processInput() {
+    // The game switches multi-touch through the device service; follow it.
+    if (const Device* device = engine_.findService<Device>())
+        multiTouch_ = device->multiTouchEnabled();
     keyPressed_.fill(false);
     for (Pointer& p : pointers_) p.pressedThisFrame = false;
 

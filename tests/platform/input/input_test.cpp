@@ -15,6 +15,7 @@
 #include "platform/render/screen.h"
 #include "platform/render/sprite.h"
 #include "platform/render/ui.h"
+#include "platform/services/recording_device.h"
 
 namespace rt {
 namespace {
@@ -351,6 +352,19 @@ TEST_F(InputTest, SecondFingerIsIgnoredWhileMultiTouchIsOff) {
     EXPECT_EQ(journal, (std::vector<std::string>{"A:press", "B:press", "A:drag", "B:drag",
                                                  "B:release", "A:drag"}));
     EXPECT_EQ(b.getComponent<PointerProbe>()->dragPositions.back(), px(3.5f, 0));
+}
+
+TEST_F(InputTest, MultiTouchFollowsTheDeviceSwitch) {
+    target("A", {-3, 0}, 0);
+    target("B", {3, 0}, 0);
+    auto device = std::make_unique<rt::RecordingDevice>(engine.log());
+    device->setMultiTouch(false);
+    engine.provide<rt::Device>(std::move(device));
+    input().setMultiTouch(true);  // the device's switch wins
+    input().pointerDown(0, px(-3, 0));
+    input().pointerDown(1, px(3, 0));
+    frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"A:press"}));
 }
 
 TEST_F(InputTest, WorksWhilePausedAndBackKeyCountsOncePerPress) {

@@ -65,7 +65,6 @@ TestHost::TestHost(TestHostOptions options) : clock_(engine_) {
     engine_.module<Effects>().clips().setDirectory((options.assets / "animations").string());
 
     input_ = &engine_.module<Input>();
-    input_->setMultiTouch(false);
 }
 
 TestHost::~TestHost() = default;
