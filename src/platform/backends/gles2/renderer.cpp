@@ -1,0 +1,437 @@
+#include "platform/backends/gles2/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+namespace rt {
+
+namespace {
+
+// Indices are 16-bit (WebGL 1 has no 32-bit indices without an extension), so
+// one draw call reaches at most this many quads; longer runs are split.
+constexpr int kMaxQuadsPerDraw = 65536 / 4;
+
+constexpr GLuint kPositionAttrib = 0;
+constexpr GLuint kTexCoordAttrib = 1;
+constexpr GLuint kColorAttrib = 2;
+
+const char* const kVertexShader = R"(
+attribute vec2 aPosition;
+attribute vec2 aTexCoord;
+attribute vec4 aColor;
+varying vec2 vTexCoord;
+varying vec4 vColor;
+void main() {
+    vTexCoord = aTexCoord;
+    // Tints arrive with straight alpha; the blend function expects premultiplied.
+    vColor = vec4(aColor.rgb * aColor.a, aColor.a);
+    gl_Position = vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+// highp where the GPU has it: mediump texture coordinates blur large atlases.
+#define TB_FRAGMENT_PRECISION                                                                      \
+    "#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n#else\nprecision mediump float;\n" \
+    "#endif\n"
+
+const char* const kSpriteFragmentShader = TB_FRAGMENT_PRECISION R"(
+uniform sampler2D uTexture;
+varying vec2 vTexCoord;
+varying vec4 vColor;
+void main() {
+    gl_FragColor = texture2D(uTexture, vTexCoord) * vColor;
+}
+)";
+
+// Colour writes are off while masks draw; only the stencil sees the fragments kept.
+const char* const kMaskFragmentShader = TB_FRAGMENT_PRECISION R"(
+uniform sampler2D uTexture;
+varying vec2 vTexCoord;
+varying vec4 vColor;
+void main() {
+    if (texture2D(uTexture, vTexCoord).a <= 0.5) discard;
+    gl_FragColor = vec4(1.0);
+}
+)";
+
+#undef TB_FRAGMENT_PRECISION
+
+std::uint8_t toByte(float c) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f));
+}
+
+const void* bufferOffset(std::size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);  // GL's way to address inside a bound VBO
+}
+
+GLuint compileShader(GLenum type, const char* source, std::string& log) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return shader;
+    char text[1024] = {};
+    glGetShaderInfoLog(shader, sizeof text, nullptr, text);
+    log = text;
+    glDeleteShader(shader);
+    return 0;
+}
+
+GLuint makeTexture(int width, int height, const std::uint8_t* rgba) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    // Sprites are rarely power-of-two sized: GLES2 then allows only clamping and no mipmaps.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return id;
+}
+
+}  // namespace
+
+ViewportRect fitViewport(float aspect, int windowWidthPx, int windowHeightPx) {
+    ViewportRect r{0, 0, std::max(windowWidthPx, 0), std::max(windowHeightPx, 0)};
+    if (!(aspect > 0.0f) || !std::isfinite(aspect) || r.width == 0 || r.height == 0) return r;
+    const float fullWidth = static_cast<float>(r.height) * aspect;
+    if (fullWidth <= static_cast<float>(r.width)) {
+        const int w = std::min(r.width, static_cast<int>(std::lround(fullWidth)));
+        r.x = (r.width - w) / 2;
+        r.width = w;
+    } else {
+        const float fullHeight = static_cast<float>(r.width) / aspect;
+        const int h = std::min(r.height, static_cast<int>(std::lround(fullHeight)));
+        r.y = (r.height - h) / 2;
+        r.height = h;
+    }
+    return r;
+}
+
+Renderer::Renderer(ImageLoader loader, ErrorSink onError)
+    : loader_(std::move(loader)), onError_(std::move(onError)) {
+    spriteProgram_ = buildProgram(kSpriteFragmentShader);
+    maskProgram_ = buildProgram(kMaskFragmentShader);
+
+    glGenBuffers(1, &vertexBuffer_);
+    glGenBuffers(1, &indexBuffer_);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    white_ = makeTexture(1, 1, white);
+    const std::uint8_t magenta[4] = {255, 0, 255, 255};
+    placeholder_ = makeTexture(1, 1, magenta);
+
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
+    GLint stencilBits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    if (stencilBits == 0)
+        error("renderer: the framebuffer has no stencil; sprite masks will not clip");
+}
+
+Renderer::~Renderer() {
+    for (auto& [name, texture] : textures_)
+        if (texture.id) glDeleteTextures(1, &texture.id);
+    glDeleteTextures(1, &white_);
+    glDeleteTextures(1, &placeholder_);
+    glDeleteBuffers(1, &vertexBuffer_);
+    glDeleteBuffers(1, &indexBuffer_);
+    if (spriteProgram_.id) glDeleteProgram(spriteProgram_.id);
+    if (maskProgram_.id) glDeleteProgram(maskProgram_.id);
+}
+
+void Renderer::error(std::string_view message) {
+    if (onError_) {
+        onError_(message);
+    } else {
+        std::fprintf(stderr, "error: %.*s\n", static_cast<int>(message.size()), message.data());
+    }
+}
+
+Renderer::Program Renderer::buildProgram(const char* fragmentSource) {
+    std::string log;
+    GLuint vs = compileShader(GL_VERTEX_SHADER, kVertexShader, log);
+    GLuint fs = vs ? compileShader(GL_FRAGMENT_SHADER, fragmentSource, log) : 0;
+    Program p;
+    if (vs && fs) {
+        p.id = glCreateProgram();
+        glAttachShader(p.id, vs);
+        glAttachShader(p.id, fs);
+        // Both programs share attribute slots, so switching between them needs no re-setup.
+        glBindAttribLocation(p.id, kPositionAttrib, "aPosition");
+        glBindAttribLocation(p.id, kTexCoordAttrib, "aTexCoord");
+        glBindAttribLocation(p.id, kColorAttrib, "aColor");
+        glLinkProgram(p.id);
+        GLint ok = GL_FALSE;
+        glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char text[1024] = {};
+            glGetProgramInfoLog(p.id, sizeof text, nullptr, text);
+            log = text;
+            glDeleteProgram(p.id);
+            p.id = 0;
+        } else {
+            glUseProgram(p.id);
+            glUniform1i(glGetUniformLocation(p.id, "uTexture"), 0);
+        }
+    }
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    if (!p.id) error("renderer: shader build failed: " + log);
+    return p;
+}
+
+void Renderer::reportOnce(std::string_view image, const std::string& why) {
+    if (reported_.find(image) != reported_.end()) return;
+    reported_.emplace(image);
+    error("renderer: cannot load image '" + std::string(image) + "' (" + why +
+          "); drawing a placeholder");
+}
+
+GLuint Renderer::upload(const Image& image) {
+    // Premultiplied once here so linear filtering never bleeds the colour of
+    // transparent pixels into the edges.
+    std::vector<std::uint8_t> pixels(image.rgba);
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        const unsigned a = pixels[i + 3];
+        for (std::size_t c = 0; c < 3; ++c)
+            pixels[i + c] = static_cast<std::uint8_t>((pixels[i + c] * a + 127) / 255);
+    }
+    return makeTexture(image.width, image.height, pixels.data());
+}
+
+GLuint Renderer::textureFor(std::string_view image) {
+    if (image.empty()) return white_;
+    // Runs of quads share an image; skip the hash lookup for them.
+    if (lastTexture_ && image == lastImage_) return lastTexture_;
+
+    auto it = textures_.find(image);
+    if (it == textures_.end()) {
+        std::string why;
+        std::optional<Image> pixels;
+        if (loader_) pixels = loader_(image, why);
+        if (why.empty()) why = "not found";
+        GLuint id = 0;
+        if (pixels && !pixels->valid()) {
+            why = "pixel data does not match its size";
+        } else if (pixels && std::max(pixels->width, pixels->height) > maxTextureSize_) {
+            why = "larger than the GPU's texture limit of " + std::to_string(maxTextureSize_);
+        } else if (pixels) {
+            id = upload(*pixels);
+        }
+        if (!id) reportOnce(image, why);
+        it = textures_.emplace(std::string(image), Texture{id, sceneStamp_}).first;
+    }
+    it->second.sceneStamp = sceneStamp_;
+    lastImage_ = image;
+    lastTexture_ = it->second.id ? it->second.id : placeholder_;
+    return lastTexture_;
+}
+
+void Renderer::preload(std::string_view image) {
+    textureFor(image);
+    lastImage_ = {};  // `image` may not outlive this call
+    lastTexture_ = 0;
+}
+
+void Renderer::releaseUnused() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.sceneStamp == sceneStamp_) {
+            ++it;
+            continue;
+        }
+        if (it->second.id) glDeleteTextures(1, &it->second.id);
+        it = textures_.erase(it);
+    }
+}
+
+void Renderer::beginScene() {
+    releaseUnused();
+    ++sceneStamp_;
+}
+
+std::size_t Renderer::residentTextures() const {
+    return static_cast<std::size_t>(
+        std::count_if(textures_.begin(), textures_.end(),
+                      [](const auto& entry) { return entry.second.id != 0; }));
+}
+
+bool Renderer::isResident(std::string_view image) const {
+    auto it = textures_.find(image);
+    return it != textures_.end() && it->second.id != 0;
+}
+
+void Renderer::append(const DrawQuad& quad, Pass pass, MaskInteraction mask) {
+    const GLuint texture = textureFor(quad.image);
+    const int index = static_cast<int>(vertices_.size() / 4);
+    Batch* last = batches_.empty() ? nullptr : &batches_.back();
+    if (last && last->texture == texture && last->pass == pass && last->mask == mask &&
+        last->quadCount < kMaxQuadsPerDraw) {
+        ++last->quadCount;
+    } else {
+        batches_.push_back({texture, pass, mask, index, 1});
+    }
+
+    const Vertex base{
+        0,
+        0,
+        0,
+        0,
+        {toByte(quad.color.r), toByte(quad.color.g), toByte(quad.color.b), toByte(quad.color.a)}};
+    static constexpr float kCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const auto& corner : kCorners) {
+        Vertex v = base;
+        const Vec2 p = quad.toClip.apply({corner[0], corner[1]});
+        v.x = p.x;
+        v.y = p.y;
+        v.u = lerp(quad.uvMin.x, quad.uvMax.x, corner[0]);
+        // Images are uploaded top row first, so GL's t runs downwards from the top.
+        v.v = 1.0f - lerp(quad.uvMin.y, quad.uvMax.y, corner[1]);
+        vertices_.push_back(v);
+    }
+}
+
+void Renderer::ensureIndices(int quads) {
+    quads = std::min(quads, kMaxQuadsPerDraw);
+    if (quads <= indexCapacityQuads_) return;
+    const int capacity = std::min(kMaxQuadsPerDraw, std::max(quads, indexCapacityQuads_ * 2));
+    std::vector<GLushort> indices(static_cast<std::size_t>(capacity) * 6);
+    for (int q = 0; q < capacity; ++q) {
+        const auto v = static_cast<GLushort>(q * 4);
+        GLushort* i = &indices[static_cast<std::size_t>(q) * 6];
+        i[0] = v;
+        i[1] = static_cast<GLushort>(v + 1);
+        i[2] = static_cast<GLushort>(v + 2);
+        i[3] = static_cast<GLushort>(v + 2);
+        i[4] = static_cast<GLushort>(v + 3);
+        i[5] = v;
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
+                 GL_STATIC_DRAW);
+    indexCapacityQuads_ = capacity;
+}
+
+void Renderer::draw(const DrawList& list, int windowWidthPx, int windowHeightPx) {
+    stats_ = {};
+    if (!ready() || windowWidthPx <= 0 || windowHeightPx <= 0) return;
+
+    vertices_.clear();
+    batches_.clear();
+    for (const DrawQuad& q : list.masks) append(q, Pass::Mask, MaskInteraction::None);
+    for (const DrawQuad& q : list.world) append(q, Pass::Color, q.mask);
+    for (const DrawQuad& q : list.overlay) append(q, Pass::Color, MaskInteraction::None);
+    lastImage_ = {};  // the names belong to `list`
+    lastTexture_ = 0;
+
+    // The whole window first: what lies outside the viewport is the bars.
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DITHER);
+    glDisable(GL_STENCIL_TEST);
+    glViewport(0, 0, windowWidthPx, windowHeightPx);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
+    const Color bg = list.background;
+    glClearColor(bg.r * bg.a, bg.g * bg.a, bg.b * bg.a, bg.a);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+    const ViewportRect vp = fitViewport(list.aspect, windowWidthPx, windowHeightPx);
+    if (vertices_.empty() || vp.width == 0 || vp.height == 0) return;
+    glViewport(vp.x, vp.y, vp.width, vp.height);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    const std::size_t bytes = vertices_.size() * sizeof(Vertex);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    if (bytes > vertexCapacityBytes_)
+        vertexCapacityBytes_ = std::max(bytes, vertexCapacityBytes_ * 2);
+    // Orphan last frame's storage so the driver need not wait for the GPU to finish with it.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCapacityBytes_), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+    stats_.uploadedBytes = bytes;
+    stats_.quads = static_cast<int>(vertices_.size() / 4);
+
+    ensureIndices(stats_.quads);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glEnableVertexAttribArray(kPositionAttrib);
+    glEnableVertexAttribArray(kTexCoordAttrib);
+    glEnableVertexAttribArray(kColorAttrib);
+    glActiveTexture(GL_TEXTURE0);
+
+    GLuint program = 0, texture = 0;
+    bool first = true;
+    Pass pass = Pass::Color;
+    MaskInteraction mask = MaskInteraction::None;
+    for (const Batch& b : batches_) {
+        const Program& p = b.pass == Pass::Mask ? maskProgram_ : spriteProgram_;
+        if (p.id != program) {
+            glUseProgram(p.id);
+            program = p.id;
+        }
+        if (b.texture != texture) {
+            glBindTexture(GL_TEXTURE_2D, b.texture);
+            texture = b.texture;
+        }
+        if (first || b.pass != pass || b.mask != mask) {
+            if (b.pass == Pass::Mask) {
+                glEnable(GL_STENCIL_TEST);
+                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+                glStencilFunc(GL_ALWAYS, 1, 0xFF);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+            } else {
+                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+                if (b.mask == MaskInteraction::None) {
+                    glDisable(GL_STENCIL_TEST);
+                } else {
+                    glEnable(GL_STENCIL_TEST);
+                    glStencilFunc(
+                        b.mask == MaskInteraction::VisibleInsideMask ? GL_EQUAL : GL_NOTEQUAL, 1,
+                        0xFF);
+                }
+            }
+            pass = b.pass;
+            mask = b.mask;
+            first = false;
+        }
+        // Each batch addresses its own vertices from index 0, which keeps 16-bit indices enough.
+        const std::size_t base = static_cast<std::size_t>(b.firstQuad) * 4 * sizeof(Vertex);
+        glVertexAttribPointer(kPositionAttrib, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              bufferOffset(base + offsetof(Vertex, x)));
+        glVertexAttribPointer(kTexCoordAttrib, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              bufferOffset(base + offsetof(Vertex, u)));
+        glVertexAttribPointer(kColorAttrib, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                              bufferOffset(base + offsetof(Vertex, rgba)));
+        glDrawElements(GL_TRIANGLES, b.quadCount * 6, GL_UNSIGNED_SHORT, nullptr);
+        ++stats_.drawCalls;
+    }
+
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_STENCIL_TEST);
+}
+
+std::vector<std::uint8_t> readPixels(int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> pixels(row * static_cast<std::size_t>(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL reads bottom-up; images are stored top-down.
+    for (std::size_t top = 0, bottom = static_cast<std::size_t>(height) - 1; top < bottom;
+         ++top, --bottom)
+        std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(top * row),
+                         pixels.begin() + static_cast<std::ptrdiff_t>((top + 1) * row),
+                         pixels.begin() + static_cast<std::ptrdiff_t>(bottom * row));
+    return pixels;
+}
+
+}  // namespace rt

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/backends/gles2/image.h"
+#include "platform/render/draw_list.h"
+
+namespace rt {
+
+// A rectangle of the window in pixels, y counted from the bottom as GL does.
+struct ViewportRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    friend bool operator==(ViewportRect, ViewportRect) = default;
+};
+
+// The largest rectangle of shape `aspect` (width / height) that fits the
+// window, centred; the whole window when the aspect is unusable.
+ViewportRect fitViewport(float aspect, int windowWidthPx, int windowHeightPx);
+
+// What the last draw() did, for tests and benchmarks.
+struct RenderStats {
+    int quads = 0;
+    int drawCalls = 0;
+    std::size_t uploadedBytes = 0;
+};
+
+// Draws a DrawList with OpenGL ES 2 (WebGL 1 compatible): premultiplied alpha,
+// one streamed vertex buffer per frame, consecutive quads of one texture and
+// one mask mode in one draw call, sprite masks through the stencil buffer.
+//
+// Needs a current GL context with 8 stencil bits for its whole lifetime,
+// construction and destruction included; it draws into whatever framebuffer
+// is bound.
+//
+// Textures are loaded on first use and tracked per scene: call beginScene()
+// when a scene starts; a texture that is not drawn or preloaded during a whole
+// scene is released at the following beginScene(). To drop the old scene's
+// textures right away, preload() the new scene's images and call
+// releaseUnused().
+class Renderer {
+  public:
+    using ErrorSink = std::function<void(std::string_view message)>;
+
+    // Errors (a missing image, a broken driver) go to `onError`, each missing
+    // image once; without a sink they are printed to stderr.
+    explicit Renderer(ImageLoader loader, ErrorSink onError = {});
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Clears the whole window to the background, then draws masks, world and
+    // overlay inside the fitted viewport.
+    void draw(const DrawList& list, int windowWidthPx, int windowHeightPx);
+
+    void beginScene();
+    // Loads the image now (so the first frame does not) and keeps it for this scene.
+    void preload(std::string_view image);
+    // Releases every texture not used since the last beginScene().
+    void releaseUnused();
+
+    // False when the shaders could not be built; draw() then does nothing.
+    bool ready() const { return spriteProgram_.id != 0 && maskProgram_.id != 0; }
+    const RenderStats& lastFrame() const { return stats_; }
+    // Images with a texture on the GPU (failed ones, drawn as the placeholder, do not count).
+    std::size_t residentTextures() const;
+    bool isResident(std::string_view image) const;
+
+  private:
+    struct Vertex {
+        float x, y, u, v;
+        std::uint8_t rgba[4];
+    };
+    enum class Pass : std::uint8_t { Mask, Color };
+    struct Batch {
+        GLuint texture;
+        Pass pass;
+        MaskInteraction mask;
+        int firstQuad;
+        int quadCount;
+    };
+    struct Texture {
+        GLuint id = 0;  // 0: the image failed and the placeholder stands in
+        unsigned sceneStamp = 0;
+    };
+    struct Program {
+        GLuint id = 0;
+        GLint position = -1, texCoord = -1, color = -1;
+    };
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+
+    GLuint textureFor(std::string_view image);
+    GLuint upload(const Image& image);
+    void append(const DrawQuad& quad, Pass pass, MaskInteraction mask);
+    void ensureIndices(int quads);
+    void reportOnce(std::string_view image, const std::string& why);
+    Program buildProgram(const char* fragmentSource);
+    void error(std::string_view message);
+
+    ImageLoader loader_;
+    ErrorSink onError_;
+    Program spriteProgram_, maskProgram_;
+    GLuint vertexBuffer_ = 0, indexBuffer_ = 0;
+    GLuint white_ = 0, placeholder_ = 0;
+    std::size_t vertexCapacityBytes_ = 0;
+    int indexCapacityQuads_ = 0;
+    GLint maxTextureSize_ = 0;
+
+    std::unordered_map<std::string, Texture, NameHash, std::equal_to<>> textures_;
+    std::unordered_set<std::string, NameHash, std::equal_to<>> reported_;
+    unsigned sceneStamp_ = 1;
+
+    // Reused every frame so a steady scene allocates nothing.
+    std::vector<Vertex> vertices_;
+    std::vector<Batch> batches_;
+    // The previous quad's image (valid only inside draw()) and its texture.
+    std::string_view lastImage_;
+    GLuint lastTexture_ = 0;
+    RenderStats stats_;
+};
+
+// Reads RGBA8 pixels of the bound framebuffer, rows from the top down.
+std::vector<std::uint8_t> readPixels(int x, int y, int width, int height);
+
+}  // namespace rt
