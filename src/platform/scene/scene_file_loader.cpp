@@ -53,12 +53,19 @@ void SceneFileLoader::readTable() {
         if (key != "scenes") problem(key, "unknown key: the table holds \"scenes\"");
 
     auto set = [&](int index, const Json& entry, const std::string& where) {
+        if (static_cast<size_t>(index) >= table_.size()) {
+            table_.resize(static_cast<size_t>(index) + 1);
+            reserved_.resize(table_.size());
+        }
+        // null keeps a place for a scene still to be made: no problem, but it cannot load.
+        if (entry.is_null()) {
+            reserved_[static_cast<size_t>(index)] = true;
+            return;
+        }
         if (!entry.is_string() || entry.get<std::string>().empty()) {
             problem(where, "expected a scene file name, got " + jsonKind(entry));
             return;
         }
-        if (static_cast<size_t>(index) >= table_.size())
-            table_.resize(static_cast<size_t>(index) + 1);
         table_[static_cast<size_t>(index)] = kScenesFolder + entry.get<std::string>();
     };
     const Json& scenes = (*doc)["scenes"];
@@ -88,6 +95,11 @@ void SceneFileLoader::readTable() {
     }
 }
 
+bool SceneFileLoader::isReserved(int buildIndex) const {
+    return buildIndex >= 0 && static_cast<size_t>(buildIndex) < reserved_.size() &&
+           reserved_[static_cast<size_t>(buildIndex)];
+}
+
 std::string SceneFileLoader::sceneFile(int buildIndex) const {
     if (buildIndex < 0 || buildIndex >= sceneCount()) return {};
     return table_[static_cast<size_t>(buildIndex)];
@@ -97,8 +109,10 @@ std::unique_ptr<Scene> SceneFileLoader::build(Engine& engine, int buildIndex) {
     const std::string file = sceneFile(buildIndex);
     if (file.empty()) {
         auto problems = tableProblems_;
-        problems.push_back(std::string(kSceneTableFile) + ": no scene for build index " +
-                           std::to_string(buildIndex));
+        problems.push_back(std::string(kSceneTableFile) + ": " +
+                           (isReserved(buildIndex)
+                                ? "build index " + std::to_string(buildIndex) + " has no scene yet"
+                                : "no scene for build index " + std::to_string(buildIndex)));
         throw SceneError(std::move(problems));
     }
     return buildFile(engine, file, buildIndex);
@@ -133,6 +147,7 @@ std::vector<std::string> SceneFileLoader::validateScenes() const {
     engine.log().setEcho(false);
     for (int i = 0; i < sceneCount(); ++i) {
         if (sceneFile(i).empty()) {
+            if (isReserved(i)) continue;
             append(
                 problems, seen,
                 {std::string(kSceneTableFile) + ": no scene for build index " + std::to_string(i)});

@@ -24,6 +24,8 @@ class SceneFileLoader final : public SceneLoader {
     // The file of a build index ("scenes/mixing.jsonc"), or empty when it has none.
     std::string sceneFile(int buildIndex) const;
     bool hasTable() const { return hasTable_; }
+    // A build index written as null in the table: kept for a scene still to be made.
+    bool isReserved(int buildIndex) const;
     // Builds a scene file or a prefab directly, outside the table (tools, tests).
     std::unique_ptr<Scene> buildFile(Engine& engine, const std::string& file, int buildIndex) const;
     std::unique_ptr<Scene> buildPrefab(Engine& engine, const std::string& prefab,
@@ -42,6 +44,7 @@ class SceneFileLoader final : public SceneLoader {
 
     std::shared_ptr<const SceneFiles> files_;
     std::vector<std::string> table_;  // build index → file; empty where none
+    std::vector<bool> reserved_;      // build indices written as null
     std::vector<std::string> tableProblems_;
     bool hasTable_ = false;
 };

@@ -337,11 +337,13 @@ TEST(AnimationClip, EveryShippedClipParses) {
     auto& clips = engine.module<rt::Effects>().clips();
     clips.setDirectory(dir.string());
     int checked = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
         if (entry.path().extension() != ".jsonc") continue;
         ++checked;
+        // Clips are named by their path below the folder, without the extension.
+        const std::filesystem::path name = std::filesystem::relative(entry.path(), dir);
         try {
-            clips.load(entry.path().stem().string());
+            clips.load((name.parent_path() / name.stem()).generic_string());
         } catch (const rt::ClipError& e) {
             ADD_FAILURE() << e.what();
         }

@@ -383,13 +383,15 @@ TEST_F(SceneTest, PrefabInstancesGetTheirOverridesAndReferencesIntoThemselves) {
 TEST_F(SceneTest, ValidateAllChecksTheTableAndEveryPrefab) {
     EXPECT_THAT(validateAll(kFixtures), testing::IsEmpty());
 
-    // A gap in the table and a broken prefab that no scene uses are both found.
+    // A gap in the table and a broken prefab that no scene uses are both found; a place
+    // kept with null for a scene still to be made is not a problem but does not load.
     auto files = std::make_shared<MemorySceneFiles>();
-    files->set("scenes/scenes.jsonc", R"({"scenes": {"0": "a.jsonc", "2": "a.jsonc"}})");
+    files->set("scenes/scenes.jsonc",
+               R"({"scenes": {"0": "a.jsonc", "2": "a.jsonc", "3": null, "4": "a.jsonc"}})");
     files->set("scenes/a.jsonc", R"({"objects": []})");
     files->set("scenes/prefabs/unused.jsonc", R"({"name": "U", "BindTarget": {"tag": "x"}})");
     SceneFileLoader loader(files);
-    EXPECT_EQ(loader.sceneCount(), 3);
+    EXPECT_EQ(loader.sceneCount(), 5);
     EXPECT_THAT(loader.validateAll(),
                 ElementsAre("scenes/scenes.jsonc: no scene for build index 1",
                             "scenes/prefabs/unused.jsonc: U: BindTarget.tag: expected a whole "
@@ -399,6 +401,13 @@ TEST_F(SceneTest, ValidateAllChecksTheTableAndEveryPrefab) {
         ADD_FAILURE() << "built a scene for an index without one";
     } catch (const SceneError& e) {
         EXPECT_THAT(e.problems(), ElementsAre("scenes/scenes.jsonc: no scene for build index 1"));
+    }
+    try {
+        loader.build(engine, 3);
+        ADD_FAILURE() << "built a scene for a kept place";
+    } catch (const SceneError& e) {
+        EXPECT_THAT(e.problems(),
+                    ElementsAre("scenes/scenes.jsonc: build index 3 has no scene yet"));
     }
 }
 

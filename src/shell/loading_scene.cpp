@@ -1,0 +1,86 @@
+#include "shell/loading_scene.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/registry.h"
+#include "platform/services/ads.h"
+#include "platform/services/analytics.h"
+#include "platform/services/device.h"
+#include "platform/tween/tweens.h"
+#include "shell/audio_manager.h"
+#include "shell/game_manager.h"
+#include "shell/scene_flow.h"
+#include "shell/shared_state.h"
+
+namespace game {
+
+RT_REGISTER(LoadingScene, RT_FIELD(fillBar) RT_FIELD(loadingAd) RT_FIELD(loading)
+                              RT_HANDLER(FillBarFilling) RT_HANDLER(ComplateLoading));
+
+int LoadingScene::sceneInd = 0;
+
+static const SharedStateReset resetLoadingScene{[] { LoadingScene::sceneInd = 0; }};
+
+namespace {
+constexpr float kHalfFillSeconds = 2;
+}  // namespace
+
+void LoadingScene::start() {
+    applyCameraRule(engine());
+    // The home button always asks for an ad and leaves the pacing where it is.
+    if (!GameManager::homeBtn) GameManager::Instance().ShowAdsOnScene();
+    // Whatever the last scene started (a click, a fanfare) ends here; the music goes on.
+    AudioManager::instance->KillAllSounds();
+    const bool adFollows = GameManager::homeBtn || GameManager::showAds;
+    if (engine().service<rt::Device>().isReachable() && adFollows)
+        loadingAd->setActive(true);
+    else
+        loading->setActive(true);
+    FillBarFilling();
+    engine().service<rt::Ads>().showBanner();
+    engine().service<rt::Analytics>().reportAd("Loading", "Banner");
+}
+
+void LoadingScene::FillBarFilling() {
+    fillBar->fillAmount = 0;
+    rt::tween::imageFill(*fillBar, 0.5f, kHalfFillSeconds)
+        .ease(rt::Ease::Linear)
+        .onComplete([this] {
+            ComplateLoading();
+            requestInterstitialIfDue();
+        });
+}
+
+void LoadingScene::requestInterstitialIfDue() {
+    auto& ads = engine().service<rt::Ads>();
+    auto& analytics = engine().service<rt::Analytics>();
+    if (GameManager::homeBtn) {
+        ads.showInterstitial();
+        GameManager::homeBtn = false;
+        analytics.reportAd("Loading", "Interstitial");
+    } else if (GameManager::showAds) {
+        engine().log().info("loading...");
+        GameManager::showAds = false;
+        ads.showInterstitial();
+        analytics.reportAd("Loading", "Interstitial");
+    }
+}
+
+void LoadingScene::ComplateLoading() {
+    rt::tween::imageFill(*fillBar, 1, kHalfFillSeconds).ease(rt::Ease::Linear).onComplete([this] {
+        AudioManager& audio = *AudioManager::instance;
+        // Only a track that is playing moves, so music switched off stays off.
+        if (sceneInd != kMainMenuScene) {
+            if (audio.source(kMenuMusic).isPlaying()) {
+                audio.source(kMenuMusic).stop();
+                audio.source(kGameplayMusic).play();
+            }
+            engine().service<rt::Ads>().hideBanner();
+        } else if (audio.source(kGameplayMusic).isPlaying()) {
+            audio.source(kGameplayMusic).stop();
+            audio.source(kMenuMusic).play();
+        }
+        engine().loadScene(sceneInd);
+    });
+}
+
+}  // namespace game

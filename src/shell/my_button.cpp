@@ -1,0 +1,19 @@
+#include "shell/my_button.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/registry.h"
+#include "platform/physics/collider_2d.h"
+
+namespace game {
+
+RT_REGISTER(MyButton, RT_FIELD(targetObject) RT_FIELD(methodName) RT_FIELD(parameterInt)
+                          RT_REQUIRE(rt::Collider2D));
+
+void MyButton::onPress() {
+    if (parameterInt == kNoArgument)
+        engine().sendMessage(*targetObject, methodName);
+    else
+        engine().sendMessage(*targetObject, methodName, parameterInt);
+}
+
+}  // namespace game
