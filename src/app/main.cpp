@@ -1,6 +1,5 @@
-#include <cstdio>
+#include "app/modes.h"
 
-int main() {
-    std::puts("Tiny Bakery: the game's scenes are not built yet.");
-    return 0;
+int main(int argc, char** argv) {
+    return game::runApp(argc, argv);
 }

@@ -1,0 +1,28 @@
+#include <cstdio>
+#include <string>
+
+#include "app/modes.h"
+
+namespace game {
+
+int runApp(int argc, char** argv) {
+    const char* program = argc > 0 ? argv[0] : "tinybakery";
+    const ParsedOptions parsed = parseOptions(argc, argv);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "%s: %s\n\n%s", program, parsed.error.c_str(), usage(program).c_str());
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::fputs(usage(program).c_str(), stdout);
+        return 0;
+    }
+    switch (parsed.options.mode) {
+        case RunMode::Window:
+            return runWindow(parsed.options);
+        case RunMode::Screenshot:
+            return runScreenshot(parsed.options);
+    }
+    return 2;
+}
+
+}  // namespace game

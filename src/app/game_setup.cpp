@@ -1,0 +1,89 @@
+#include "app/game_setup.h"
+
+#include "platform/backends/sdl/desktop_device.h"
+#include "platform/backends/sdl/test_ads.h"
+#include "platform/core/engine.h"
+#include "platform/effects/effects.h"
+#include "platform/render/image_catalog.h"
+#include "platform/scene/scene_file_loader.h"
+#include "platform/services/json_lines_analytics.h"
+#include "platform/services/no_ads.h"
+#include "platform/services/settings.h"
+#include "platform/services/user_data_dir.h"
+
+namespace game {
+
+namespace {
+// Taken while the program loads, before main() runs.
+const std::chrono::steady_clock::time_point gStart = std::chrono::steady_clock::now();
+}  // namespace
+
+std::chrono::steady_clock::time_point processStart() {
+    return gStart;
+}
+
+double secondsSinceStart() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - gStart).count();
+}
+
+AssetDirs assetDirs(const std::optional<std::filesystem::path>& assets) {
+    AssetDirs dirs{TB_SOURCE_ASSETS, TB_COOKED_ASSETS};
+    if (assets) {
+        dirs.source = *assets;
+        if (std::filesystem::exists(*assets / "sprites" / "manifest.json")) dirs.cooked = *assets;
+    }
+    return dirs;
+}
+
+std::optional<std::string> missingScene(const AssetDirs& dirs, int scene) {
+    const std::filesystem::path table = dirs.source / "scenes" / "scenes.jsonc";
+    if (!std::filesystem::exists(table))
+        return "there is no scene table: " + table.string() +
+               " is missing (the game's scenes have not been written yet?)";
+    rt::SceneFileLoader loader(dirs.source);
+    const std::string file = loader.sceneFile(scene);
+    if (file.empty())
+        return "build index " + std::to_string(scene) + " has no scene in " + table.string() +
+               " (it lists " + std::to_string(loader.sceneCount()) + ")";
+    if (!std::filesystem::exists(dirs.source / file))
+        return "scene " + std::to_string(scene) + " is " + (dirs.source / file).string() +
+               ", which is missing";
+    return std::nullopt;
+}
+
+rt::ScreenOverlay* Wiring::overlay() const {
+    return testAds;
+}
+
+Wiring wireGame(rt::Engine& engine, const AppOptions& options, const AssetDirs& dirs) {
+    rt::Log& log = engine.log();
+    Wiring w;
+    w.dataDir = rt::prepareUserDataDir(options.dataDir);
+
+    engine.setSceneLoader(std::make_unique<rt::SceneFileLoader>(dirs.source));
+    engine.module<rt::ImageCatalog>().loadManifest(dirs.cooked / "sprites" / "manifest.json");
+    engine.module<rt::Effects>().clips().setDirectory((dirs.source / "animations").string());
+
+    auto settings = std::make_unique<rt::Settings>(log, w.dataDir / rt::kSettingsFileName);
+    w.settings = settings.get();
+    engine.provide<rt::Settings>(std::move(settings));
+    engine.provide<rt::Analytics>(
+        std::make_unique<rt::JsonLinesAnalytics>(log, w.dataDir / rt::kAnalyticsFileName));
+
+    auto device = std::make_unique<rt::DesktopDevice>(log);
+    if (options.online) device->overrideReachability(*options.online);
+    w.device = device.get();
+    engine.provide<rt::Device>(std::move(device));
+
+    if (options.ads == AdsMode::Test) {
+        auto ads =
+            std::make_unique<rt::TestAds>(*w.settings, log, engine.module<rt::ImageCatalog>());
+        w.testAds = ads.get();
+        engine.provide<rt::Ads>(std::move(ads));
+    } else {
+        engine.provide<rt::Ads>(std::make_unique<rt::NoAds>(*w.settings));
+    }
+    return w;
+}
+
+}  // namespace game

@@ -1,0 +1,159 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+namespace game {
+
+namespace {
+
+constexpr int kMaxPixels = 16384;
+constexpr int kMaxScene = 999;
+constexpr double kMaxSeconds = 3600;
+
+template <class T>
+bool parseNumber(std::string_view text, T& out) {
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool parseSize(std::string_view text, PixelSize& out) {
+    const size_t x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    PixelSize s;
+    if (!parseNumber(text.substr(0, x), s.width) || !parseNumber(text.substr(x + 1), s.height))
+        return false;
+    if (s.width < 1 || s.height < 1 || s.width > kMaxPixels || s.height > kMaxPixels) return false;
+    out = s;
+    return true;
+}
+
+}  // namespace
+
+ParsedOptions parseOptions(std::span<const std::string_view> args) {
+    ParsedOptions parsed;
+    AppOptions& o = parsed.options;
+    bool sawAt = false, sawOnline = false, sawOffline = false;
+    auto fail = [&](std::string message) {
+        parsed.error = std::move(message);
+        return parsed;
+    };
+
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view name = args[i];
+        std::optional<std::string_view> inlineValue;
+        if (name.starts_with("--"))
+            if (const size_t eq = name.find('='); eq != std::string_view::npos) {
+                inlineValue = name.substr(eq + 1);
+                name = name.substr(0, eq);
+            }
+        auto value = [&](std::string_view& out) {
+            if (inlineValue) {
+                out = *inlineValue;
+                return true;
+            }
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        auto flag = [&](bool& out) {
+            if (inlineValue) return false;
+            out = true;
+            return true;
+        };
+        std::string_view v;
+        const std::string shown(name);
+
+        if (name == "--help" || name == "-h") {
+            o.help = true;
+        } else if (name == "--fullscreen") {
+            if (!flag(o.fullscreen)) return fail("--fullscreen takes no value");
+        } else if (name == "--online" || name == "--offline") {
+            bool seen = false;
+            if (!flag(seen)) return fail(shown + " takes no value");
+            (name == "--online" ? sawOnline : sawOffline) = true;
+            o.online = name == "--online";
+        } else if (name == "--size" || name == "--scene" || name == "--data-dir" ||
+                   name == "--assets" || name == "--ads" || name == "--screenshot" ||
+                   name == "--at") {
+            if (!value(v)) return fail(shown + " needs a value");
+            if (name == "--size") {
+                if (!parseSize(v, o.size))
+                    return fail("--size expects WIDTHxHEIGHT such as 1280x723, got \"" +
+                                std::string(v) + "\"");
+            } else if (name == "--scene") {
+                if (!parseNumber(v, o.scene) || o.scene < 0 || o.scene > kMaxScene)
+                    return fail("--scene expects a build index from 0 to " +
+                                std::to_string(kMaxScene) + ", got \"" + std::string(v) + "\"");
+            } else if (name == "--data-dir" || name == "--assets" || name == "--screenshot") {
+                if (v.empty()) return fail(shown + " needs a path");
+                if (name == "--data-dir") o.dataDir = std::filesystem::path(v);
+                if (name == "--assets") o.assets = std::filesystem::path(v);
+                if (name == "--screenshot") {
+                    o.screenshotFile = std::filesystem::path(v);
+                    o.mode = RunMode::Screenshot;
+                }
+            } else if (name == "--ads") {
+                if (v == "off")
+                    o.ads = AdsMode::Off;
+                else if (v == "test")
+                    o.ads = AdsMode::Test;
+                else
+                    return fail("--ads expects off or test, got \"" + std::string(v) + "\"");
+            } else {  // --at
+                if (!parseNumber(v, o.screenshotAt) || !std::isfinite(o.screenshotAt) ||
+                    o.screenshotAt < 0 || o.screenshotAt > kMaxSeconds)
+                    return fail("--at expects seconds from 0 to " +
+                                std::to_string(static_cast<int>(kMaxSeconds)) + ", got \"" +
+                                std::string(v) + "\"");
+                sawAt = true;
+            }
+        } else if (name.starts_with("-")) {
+            return fail("unknown option " + shown);
+        } else {
+            return fail("unexpected argument \"" + shown + "\"");
+        }
+    }
+
+    if (sawOnline && sawOffline) return fail("--online and --offline contradict each other");
+    if (sawAt && o.mode != RunMode::Screenshot) return fail("--at only goes with --screenshot");
+    if (o.fullscreen && o.mode == RunMode::Screenshot)
+        return fail(
+            "--fullscreen does not go with --screenshot (set the picture's size with --size)");
+    return parsed;
+}
+
+ParsedOptions parseOptions(int argc, const char* const* argv) {
+    std::vector<std::string_view> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return parseOptions(args);
+}
+
+std::string usage(std::string_view program) {
+    const std::string p(program);
+    return "Usage: " + p +
+           " [options]\n"
+           "\n"
+           "Plays Tiny Bakery in a window.\n"
+           "\n"
+           "  --fullscreen            fill the screen\n"
+           "  --size WxH              window size in pixels (default 1280x723)\n"
+           "  --scene N               start in the scene of build index N (default 0)\n"
+           "  --data-dir DIR          keep settings and analytics in DIR\n"
+           "                          (default $XDG_DATA_HOME/tinybakery or "
+           "~/.local/share/tinybakery)\n"
+           "  --assets DIR            read scenes (and cooked sprites and sounds, if DIR has "
+           "them)\n"
+           "                          from DIR\n"
+           "  --online, --offline     pretend the internet is or is not reachable\n"
+           "  --ads off|test          no ads, or test ads drawn by the game (default test)\n"
+           "  --screenshot FILE       render offscreen, no window or display needed, and write a "
+           "PNG\n"
+           "  --at SECONDS            with --screenshot: the game time to capture (default 0)\n"
+           "  -h, --help              show this help\n";
+}
+
+}  // namespace game

@@ -1,0 +1,113 @@
+#include "platform/backends/sdl/frame_drawer.h"
+
+#include <algorithm>
+
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_player.h"
+#include "platform/audio/mixer.h"
+#include "platform/backends/sdl/image_prefetch.h"
+#include "platform/backends/sdl/screen_overlay.h"
+#include "platform/core/engine.h"
+#include "platform/effects/particle_effect.h"
+#include "platform/render/render_model.h"
+#include "platform/render/sprite.h"
+#include "platform/render/ui.h"
+
+namespace rt {
+
+void SceneAssets::setRenderer(Renderer* renderer) {
+    renderer_ = renderer;
+    waiting_.clear();
+    if (renderer_ && engine_.activeScene()) prepare(false);
+}
+
+void SceneAssets::sceneLoaded() {
+    prepare(true);
+}
+
+void SceneAssets::prepare(bool newScene) {
+    Mixer& mixer = engine_.module<Audio>().mixer();
+    waiting_.clear();
+    shown_.clear();
+    hidden_.clear();
+    // A new scene wants other images; a renderer taking over wants the ones on their way.
+    if (prefetcher_ && newScene) prefetcher_->dropUntaken();
+    engine_.forEachObject([&](GameObject& object) {
+        auto& into = object.activeInHierarchy() ? shown_ : hidden_;
+        auto image = [&](const std::string& name) {
+            if (!name.empty()) into.push_back(name);
+        };
+        for (const auto& c : object.components()) {
+            if (auto* s = dynamic_cast<Sprite*>(c.get()))
+                image(s->image);
+            else if (auto* u = dynamic_cast<UIImage*>(c.get()))
+                image(u->image);
+            else if (auto* m = dynamic_cast<SpriteMask*>(c.get()))
+                image(m->image);
+            else if (auto* p = dynamic_cast<ParticleEffect*>(c.get()))
+                image(p->image);
+            else if (auto* a = dynamic_cast<AudioPlayer*>(c.get()); a && !a->clip.empty())
+                mixer.preload(a->clip);
+        }
+    });
+    auto resident = [&](const std::string& name) {
+        return renderer_ && renderer_->isResident(name);
+    };
+    // Decoding starts for everything the renderer lacks, shown images first.
+    if (prefetcher_) {
+        for (const auto& name : shown_)
+            if (!resident(name)) prefetcher_->prefetch(name);
+        if (renderer_)
+            for (const auto& name : hidden_)
+                if (!resident(name)) prefetcher_->prefetch(name);
+    }
+    if (!renderer_) return;  // the window is still opening; a renderer will take over
+
+    if (newScene) renderer_->beginScene();
+    for (const auto& name : shown_) renderer_->preload(name);
+    for (const auto& name : hidden_) {
+        // Already on the GPU: keeping it for this scene costs nothing.
+        if (resident(name))
+            renderer_->preload(name);
+        else
+            waiting_.push_back(name);
+    }
+    std::reverse(waiting_.begin(), waiting_.end());  // taken from the back, in scene order
+    renderer_->releaseUnused();
+}
+
+void SceneAssets::warmUp() {
+    while (renderer_ && !waiting_.empty()) {
+        const std::string& name = waiting_.back();
+        if (renderer_->isResident(name)) {  // drawn meanwhile
+            waiting_.pop_back();
+            continue;
+        }
+        // Still decoding: the next frame will look again.
+        if (prefetcher_ && prefetcher_->inFlight(name)) return;
+        renderer_->preload(name);
+        waiting_.pop_back();
+        return;
+    }
+}
+
+FrameDrawer::FrameDrawer(Engine& engine, ImageLoader images, ScreenOverlay* overlay)
+    : engine_(engine), overlay_(overlay) {
+    Log& log = engine.log();
+    renderer_ = std::make_unique<Renderer>(
+        std::move(images), [&log](std::string_view message) { log.error(message); });
+    engine_.module<SceneAssets>().setRenderer(renderer_.get());
+}
+
+FrameDrawer::~FrameDrawer() {
+    engine_.module<SceneAssets>().setRenderer(nullptr);
+}
+
+void FrameDrawer::draw(int widthPx, int heightPx) {
+    engine_.module<RenderModel>().build(list_);
+    if (overlay_) overlay_->appendTo(list_);
+    renderer_->draw(list_, widthPx, heightPx);
+    engine_.module<SceneAssets>().warmUp();
+}
+
+}  // namespace rt

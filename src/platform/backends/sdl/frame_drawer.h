@@ -1,0 +1,73 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backends/gles2/image.h"
+#include "platform/backends/gles2/renderer.h"
+#include "platform/core/module.h"
+#include "platform/render/draw_list.h"
+
+namespace rt {
+
+class Engine;
+class ImagePrefetcher;
+class ScreenOverlay;
+
+// Gets a scene's assets ready when it loads: the renderer starts a new scene
+// and loads the images of the objects that show, lets go of textures the new
+// scene does not use, and the mixer reads the scene's clips. Images of
+// inactive objects (panels, prompts) follow one per frame after the first
+// picture, so they neither delay it nor stall the frame in which a child opens
+// them. With a prefetcher, images decode on its threads: a scene loaded before
+// the window exists has its images decoding while the window opens.
+// A module, so the engine's scene-load listener stays free for others (the
+// automation trace).
+class SceneAssets final : public Module {
+  public:
+    explicit SceneAssets(Engine& engine) : engine_(engine) {}
+
+    // A new renderer takes over the scene that is already there.
+    void setRenderer(Renderer* renderer);
+    void setPrefetcher(ImagePrefetcher* prefetcher) { prefetcher_ = prefetcher; }
+    void sceneLoaded() override;
+    // Uploads the next waiting image once it is decoded; called after a frame is drawn.
+    void warmUp();
+    size_t waiting() const { return waiting_.size(); }
+
+  private:
+    void prepare(bool newScene);
+
+    Engine& engine_;
+    Renderer* renderer_ = nullptr;
+    ImagePrefetcher* prefetcher_ = nullptr;
+    std::vector<std::string> waiting_;  // back first
+    std::vector<std::string> shown_, hidden_;
+};
+
+// One frame's picture: the render model's draw list, the host's overlay on top
+// (test ads), drawn by the GLES2 renderer into the current framebuffer. Needs
+// a current GL context for its whole life.
+class FrameDrawer {
+  public:
+    FrameDrawer(Engine& engine, ImageLoader images, ScreenOverlay* overlay);
+    ~FrameDrawer();
+    FrameDrawer(const FrameDrawer&) = delete;
+    FrameDrawer& operator=(const FrameDrawer&) = delete;
+
+    // Builds the list from the live objects and draws it over the whole framebuffer.
+    void draw(int widthPx, int heightPx);
+
+    Renderer& renderer() { return *renderer_; }
+    // What the last draw() drew (its aspect is the fitted view's).
+    const DrawList& lastList() const { return list_; }
+
+  private:
+    Engine& engine_;
+    ScreenOverlay* overlay_;
+    std::unique_ptr<Renderer> renderer_;
+    DrawList list_;
+};
+
+}  // namespace rt

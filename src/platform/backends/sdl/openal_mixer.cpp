@@ -1,0 +1,215 @@
+#include "platform/backends/sdl/openal_mixer.h"
+
+#include <algorithm>
+
+#include "platform/audio/headless_mixer.h"
+#include "platform/backends/sdl/wav_file.h"
+#include "platform/core/log.h"
+
+namespace rt {
+
+namespace {
+
+ALenum formatOf(const PcmClip& clip) {
+    if (clip.channels == 1) return clip.bitsPerSample == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16;
+    return clip.bitsPerSample == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16;
+}
+
+}  // namespace
+
+std::unique_ptr<OpenAlMixer> OpenAlMixer::open(Log& log, std::filesystem::path soundsDirectory,
+                                               std::string& why) {
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (!device) {
+        why = "no sound output device could be opened";
+        return nullptr;
+    }
+    ALCcontext* context = alcCreateContext(device, nullptr);
+    if (!context || !alcMakeContextCurrent(context)) {
+        why = "the sound device refused a context";
+        if (context) alcDestroyContext(context);
+        alcCloseDevice(device);
+        return nullptr;
+    }
+    return std::unique_ptr<OpenAlMixer>(
+        new OpenAlMixer(log, std::move(soundsDirectory), device, context));
+}
+
+OpenAlMixer::OpenAlMixer(Log& log, std::filesystem::path soundsDirectory, ALCdevice* device,
+                         ALCcontext* context)
+    : log_(log), directory_(std::move(soundsDirectory)), device_(device), context_(context) {
+    // A 2D game: every voice plays straight, without distance or position.
+    alDistanceModel(AL_NONE);
+    slots_.reserve(kMaxSources);
+}
+
+OpenAlMixer::~OpenAlMixer() {
+    for (Slot& s : slots_) {
+        alSourceStop(s.source);
+        alDeleteSources(1, &s.source);
+    }
+    for (auto& [name, c] : clips_)
+        if (c.buffer) alDeleteBuffers(1, &c.buffer);
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(context_);
+    alcCloseDevice(device_);
+}
+
+std::string OpenAlMixer::deviceName() const {
+    const ALCchar* name = alcGetString(device_, ALC_DEVICE_SPECIFIER);
+    return name ? name : "";
+}
+
+const OpenAlMixer::Clip& OpenAlMixer::clip(std::string_view name) {
+    if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+    Clip loaded;
+    std::string why;
+    if (auto pcm = readWavFile(directory_ / (std::string(name) + ".wav"), why)) {
+        alGetError();
+        alGenBuffers(1, &loaded.buffer);
+        alBufferData(loaded.buffer, formatOf(*pcm), pcm->data.data(),
+                     static_cast<ALsizei>(pcm->data.size()), pcm->sampleRate);
+        if (alGetError() != AL_NO_ERROR) {
+            log_.error("sound: clip \"" + std::string(name) + "\" was refused by the device");
+            alDeleteBuffers(1, &loaded.buffer);
+            loaded.buffer = 0;
+        } else {
+            loaded.seconds = pcm->seconds();
+        }
+    } else {
+        log_.error("sound: clip \"" + std::string(name) + "\": " + why);
+    }
+    return clips_.emplace(std::string(name), loaded).first->second;
+}
+
+float OpenAlMixer::clipLength(std::string_view name) {
+    return clip(name).seconds;
+}
+
+void OpenAlMixer::preload(std::string_view name) {
+    clip(name);
+}
+
+OpenAlMixer::Slot* OpenAlMixer::slotOf(VoiceId voice) {
+    if (voice == 0) return nullptr;
+    for (Slot& s : slots_)
+        if (s.voice == voice) return &s;
+    return nullptr;
+}
+
+const OpenAlMixer::Slot* OpenAlMixer::slotOf(VoiceId voice) const {
+    return const_cast<OpenAlMixer*>(this)->slotOf(voice);
+}
+
+bool OpenAlMixer::sounding(const Slot& slot) const {
+    ALint state = AL_STOPPED;
+    alGetSourcei(slot.source, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING || state == AL_PAUSED;
+}
+
+void OpenAlMixer::release(Slot& slot) {
+    alSourceStop(slot.source);
+    alSourcei(slot.source, AL_BUFFER, 0);
+    slot.voice = 0;
+}
+
+OpenAlMixer::Slot* OpenAlMixer::freeSlot() {
+    for (Slot& s : slots_) {
+        if (s.voice && !sounding(s)) release(s);  // played out since the last update
+        if (!s.voice) return &s;
+    }
+    if (slots_.size() < static_cast<size_t>(kMaxSources)) {
+        Slot s;
+        alGetError();
+        alGenSources(1, &s.source);
+        if (alGetError() == AL_NO_ERROR) {
+            slots_.push_back(s);
+            return &slots_.back();
+        }
+        // The device has fewer sources than we hoped for; share the ones we have.
+    }
+    if (slots_.empty()) return nullptr;
+    // Every source is busy: the oldest one-shot gives way (music loops keep going),
+    // or the oldest voice of all when only loops are left.
+    Slot* victim = nullptr;
+    for (Slot& s : slots_)
+        if (!s.loop && (!victim || s.startOrder < victim->startOrder)) victim = &s;
+    if (!victim)
+        for (Slot& s : slots_)
+            if (!victim || s.startOrder < victim->startOrder) victim = &s;
+    release(*victim);
+    return victim;
+}
+
+VoiceId OpenAlMixer::start(std::string_view name, float gain, bool loop) {
+    const Clip& c = clip(name);
+    if (!c.buffer) return 0;
+    Slot* slot = freeSlot();
+    if (!slot) return 0;
+    slot->voice = nextVoice_++;
+    if (nextVoice_ == 0) nextVoice_ = 1;
+    slot->loop = loop;
+    slot->startOrder = ++startCounter_;
+    alSourcei(slot->source, AL_BUFFER, static_cast<ALint>(c.buffer));
+    alSourcei(slot->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    alSourcef(slot->source, AL_GAIN, std::max(0.0f, gain));
+    alSourceRewind(slot->source);
+    alSourcePlay(slot->source);
+    // Started while the window is away: it waits with the others.
+    if (paused_) alSourcePause(slot->source);
+    return slot->voice;
+}
+
+void OpenAlMixer::stop(VoiceId voice) {
+    if (Slot* s = slotOf(voice)) release(*s);
+}
+
+void OpenAlMixer::setGain(VoiceId voice, float gain) {
+    if (Slot* s = slotOf(voice)) alSourcef(s->source, AL_GAIN, std::max(0.0f, gain));
+}
+
+bool OpenAlMixer::isPlaying(VoiceId voice) const {
+    const Slot* s = slotOf(voice);
+    return s && sounding(*s);
+}
+
+void OpenAlMixer::update(double) {
+    for (Slot& s : slots_)
+        if (s.voice && !sounding(s)) release(s);
+}
+
+void OpenAlMixer::pauseAll() {
+    if (paused_) return;
+    paused_ = true;
+    for (Slot& s : slots_)
+        if (s.voice) alSourcePause(s.source);
+}
+
+void OpenAlMixer::resumeAll() {
+    if (!paused_) return;
+    paused_ = false;
+    for (Slot& s : slots_) {
+        if (!s.voice) continue;
+        ALint state = AL_STOPPED;
+        alGetSourcei(s.source, AL_SOURCE_STATE, &state);
+        if (state == AL_PAUSED) alSourcePlay(s.source);
+    }
+}
+
+int OpenAlMixer::activeVoices() const {
+    return static_cast<int>(std::count_if(slots_.begin(), slots_.end(),
+                                          [&](const Slot& s) { return s.voice && sounding(s); }));
+}
+
+std::unique_ptr<Mixer> openDesktopMixer(Log& log, const std::filesystem::path& soundsDirectory,
+                                        std::function<double()> clock) {
+    std::string why;
+    if (auto mixer = OpenAlMixer::open(log, soundsDirectory, why)) {
+        log.info("sound: playing on \"" + mixer->deviceName() + "\"");
+        return mixer;
+    }
+    log.warning("sound: " + why + "; the game runs without sound");
+    return std::make_unique<HeadlessMixer>(log, std::move(clock), soundsDirectory.string());
+}
+
+}  // namespace rt

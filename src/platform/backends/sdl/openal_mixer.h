@@ -1,0 +1,88 @@
+#pragma once
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/mixer.h"
+
+namespace rt {
+
+class Log;
+
+// Sound through OpenAL (OpenAL Soft on Linux and Android, the browser's on the
+// web): every voice is one source from a fixed pool, clips are WAV files under
+// the sounds directory, decoded once into a buffer and kept for the run.
+class OpenAlMixer final : public Mixer {
+  public:
+    static constexpr int kMaxSources = 32;
+
+    // Opens the default output device; nothing when there is none, with the
+    // reason in `why`.
+    static std::unique_ptr<OpenAlMixer> open(Log& log, std::filesystem::path soundsDirectory,
+                                             std::string& why);
+    ~OpenAlMixer() override;
+    OpenAlMixer(const OpenAlMixer&) = delete;
+    OpenAlMixer& operator=(const OpenAlMixer&) = delete;
+
+    VoiceId start(std::string_view clip, float gain, bool loop) override;
+    void stop(VoiceId voice) override;
+    void setGain(VoiceId voice, float gain) override;
+    bool isPlaying(VoiceId voice) const override;
+    float clipLength(std::string_view clip) override;
+    void preload(std::string_view clip) override;
+    void update(double unscaledNow) override;
+    void pauseAll() override;
+    void resumeAll() override;
+
+    // Sources that hold a voice (sounding or paused).
+    int activeVoices() const;
+    std::string deviceName() const;
+
+  private:
+    struct Clip {
+        ALuint buffer = 0;  // 0: the clip could not be loaded (reported once)
+        float seconds = 0;
+    };
+    struct Slot {
+        ALuint source = 0;
+        VoiceId voice = 0;  // 0: free
+        bool loop = false;
+        std::uint64_t startOrder = 0;
+    };
+
+    OpenAlMixer(Log& log, std::filesystem::path soundsDirectory, ALCdevice* device,
+                ALCcontext* context);
+    const Clip& clip(std::string_view name);
+    Slot* slotOf(VoiceId voice);
+    const Slot* slotOf(VoiceId voice) const;
+    Slot* freeSlot();
+    void release(Slot& slot);
+    bool sounding(const Slot& slot) const;
+
+    Log& log_;
+    std::filesystem::path directory_;
+    ALCdevice* device_;
+    ALCcontext* context_;
+    std::map<std::string, Clip, std::less<>> clips_;
+    std::vector<Slot> slots_;
+    VoiceId nextVoice_ = 1;
+    std::uint64_t startCounter_ = 0;
+    bool paused_ = false;
+};
+
+// The desktop's sound: OpenAL when an output device opens. Without one the game
+// runs silently on a HeadlessMixer (clip lengths and playing voices still
+// behave, on `clock`), and one warning line in the log says so.
+std::unique_ptr<Mixer> openDesktopMixer(Log& log, const std::filesystem::path& soundsDirectory,
+                                        std::function<double()> clock);
+
+}  // namespace rt

@@ -1,0 +1,296 @@
+#include "platform/backends/sdl/sdl_host.h"
+
+#include <cmath>
+
+#include "platform/audio/audio.h"
+#include "platform/backends/gles2/image_file.h"
+#include "platform/backends/sdl/frame_drawer.h"
+#include "platform/backends/sdl/screen_overlay.h"
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/render/screen.h"
+#include "platform/services/device.h"
+
+namespace rt {
+
+namespace {
+
+// The loop sleeps this long between looks at the event queue while the window is away.
+constexpr int kAwayWaitMs = 100;
+// Frames are held to about this rate when the swap does not wait for the screen;
+// a little above 60 so a real vsync never loses a frame to the sleep.
+constexpr double kFrameLimitSeconds = 1.0 / 62.0;
+
+double performanceSeconds() {
+    static const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
+}
+
+}  // namespace
+
+bool SdlHost::displayAvailable(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("SDL video: ") + SDL_GetError();
+        return false;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
+}
+
+std::unique_ptr<SdlHost> SdlHost::create(Engine& engine, SdlHostOptions options,
+                                         std::string& error) {
+    // The back button reaches the game instead of closing the app (Android).
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // Mouse and touch each come once; the translator drops SDL's copies anyway.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+
+    std::unique_ptr<SdlHost> host(new SdlHost(engine, std::move(options)));
+    GlContextOptions gl;
+    gl.width = host->options_.width;
+    gl.height = host->options_.height;
+    gl.title = host->options_.title;
+    gl.visible = host->options_.visible;
+    gl.resizable = true;
+    gl.fullscreen = host->options_.fullscreen;
+    gl.vsync = host->options_.vsync;
+    host->context_ = GlContext::create(gl, error);
+    if (!host->context_) return nullptr;
+
+    ImageLoader images =
+        host->options_.images ? host->options_.images : pngFileLoader(host->options_.cookedAssets);
+    host->drawer_ =
+        std::make_unique<FrameDrawer>(engine, std::move(images), host->options_.overlay);
+    if (!host->drawer_->renderer().ready()) {
+        error = "the OpenGL ES 2 shaders could not be built on \"" +
+                host->context_->rendererName() + "\"";
+        return nullptr;
+    }
+    engine.log().info("desktop: drawing with " + host->context_->rendererName());
+
+    host->input_ = &engine.module<Input>();
+    host->syncScreen();
+    if (Device* device = engine.findService<Device>()) {
+        if (device->screenSleepAllowed())
+            SDL_EnableScreenSaver();
+        else
+            SDL_DisableScreenSaver();
+    }
+    SdlHost* self = host.get();
+    engine.setFrameEndHook([self] { self->drawNow(); });
+    host->last_ = host->now();
+    return host;
+}
+
+SdlHost::SdlHost(Engine& engine, SdlHostOptions options)
+    : engine_(engine), options_(std::move(options)) {
+    if (!options_.clock) options_.clock = performanceSeconds;
+    created_ = now();
+}
+
+SdlHost::~SdlHost() {
+    engine_.setFrameEndHook({});
+    drawer_.reset();  // GL objects go while the context is still there
+    context_.reset();
+}
+
+double SdlHost::now() const {
+    return options_.clock();
+}
+
+void SdlHost::run() {
+    while (step()) {
+    }
+}
+
+bool SdlHost::step() {
+    const double passStart = now();
+    SDL_Event event;
+    if (away() && SDL_WaitEventTimeout(&event, kAwayWaitMs)) handle(event);
+    while (SDL_PollEvent(&event)) handle(event);
+
+    Device* device = engine_.findService<Device>();
+    if (device && device->quitRequested()) quit_ = true;
+    if (quit_) return false;
+    if (device) input_->setMultiTouch(device->multiTouchEnabled());
+    syncScreen();
+
+    const double t = now();
+    const double dt = t - last_;
+    last_ = t;
+    if (away()) {
+        // Still on screen behind another window: keep its picture, advance nothing.
+        if (!(awayReasons_ & (Minimised | Hidden | Background))) drawNow();
+        return true;
+    }
+
+    ScreenOverlay* overlay = options_.overlay;
+    if (overlay) overlay->advance(static_cast<float>(dt));
+    const bool held = overlay && overlay->holdsGame();
+    if (held && !heldByOverlay_) releaseGamePointers();
+    heldByOverlay_ = held;
+    if (held) {
+        drawNow();
+    } else {
+        engine_.frame(static_cast<float>(dt));  // draws in the frame-end hook
+        ++framesRun_;
+    }
+
+    if (options_.limitFrameRate) {
+        const double spent = now() - passStart;
+        if (spent < kFrameLimitSeconds)
+            SDL_Delay(static_cast<Uint32>((kFrameLimitSeconds - spent) * 1000.0));
+    }
+    return !quit_;
+}
+
+void SdlHost::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
+            quit_ = true;
+            return;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            setAway(Background, true);
+            return;
+        case SDL_APP_DIDENTERFOREGROUND:
+            setAway(Background, false);
+            return;
+        case SDL_WINDOWEVENT:
+            handleWindow(event.window);
+            return;
+        default:
+            break;
+    }
+    const auto action = translator_.translate(event, metrics_);
+    using Kind = SdlInputTranslator::Action::Kind;
+    switch (action.kind) {
+        case Kind::None:
+            return;
+        case Kind::BackDown:
+            if (options_.overlay && options_.overlay->holdsGame())
+                options_.overlay->backPressed();
+            else if (!away())
+                input_->keyDown(Key::Back);
+            return;
+        case Kind::BackUp:
+            input_->keyUp(Key::Back);
+            return;
+        default:
+            pointer(action);
+    }
+}
+
+void SdlHost::handleWindow(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+            setAway(Minimised, true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            setAway(Minimised, false);
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            setAway(Hidden, true);
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            setAway(Hidden, false);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            setAway(Unfocused, true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            setAway(Unfocused, false);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            quit_ = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlHost::setAway(unsigned reason, bool on) {
+    const bool wasAway = away();
+    awayReasons_ = on ? (awayReasons_ | reason) : (awayReasons_ & ~reason);
+    if (!wasAway && away()) {
+        releaseGamePointers();
+        engine_.module<Audio>().pauseAll();
+        engine_.log().info("desktop: the window is away; game and sound paused");
+    } else if (wasAway && !away()) {
+        engine_.module<Audio>().resumeAll();
+        last_ = now();  // the time away is not the game's
+        engine_.log().info("desktop: the window is back; game and sound resumed");
+    }
+}
+
+Vec2 SdlHost::toViewClip(Vec2 pixel) const {
+    const Screen& screen = engine_.module<Screen>();
+    const PixelRect view = fittedViewport(drawer_->lastList().aspect, screen.width, screen.height);
+    if (view.width <= 0 || view.height <= 0) return {};
+    return {(pixel.x - view.x) / view.width * 2 - 1, 1 - (pixel.y - view.y) / view.height * 2};
+}
+
+void SdlHost::pointer(const SdlInputTranslator::Action& action) {
+    using Kind = SdlInputTranslator::Action::Kind;
+    if (action.finger < 0 || action.finger > SdlInputTranslator::kMaxFingers) return;
+    Held& h = held_[action.finger];
+    ScreenOverlay* overlay = options_.overlay;
+    const float aspect = drawer_->lastList().aspect;
+    switch (action.kind) {
+        case Kind::PointerDown:
+            h.pixel = action.pixel;
+            if (away()) return;
+            if (overlay && overlay->pointerDown(toViewClip(action.pixel), aspect)) {
+                h.overlay = true;
+                return;
+            }
+            h.game = true;
+            input_->pointerDown(action.finger, action.pixel);
+            return;
+        case Kind::PointerMove:
+            h.pixel = action.pixel;
+            if (h.game) input_->pointerMove(action.finger, action.pixel);
+            return;
+        case Kind::PointerUp:
+            h.pixel = action.pixel;
+            if (h.overlay) {
+                h.overlay = false;
+                overlay->pointerUp(toViewClip(action.pixel), aspect);
+            } else if (h.game) {
+                h.game = false;
+                input_->pointerUp(action.finger, action.pixel);
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+void SdlHost::releaseGamePointers() {
+    for (int finger = 0; finger <= SdlInputTranslator::kMaxFingers; ++finger) {
+        Held& h = held_[finger];
+        if (!h.game) continue;
+        h.game = false;
+        input_->pointerUp(finger, h.pixel);
+    }
+    if (input_->isKeyDown(Key::Back)) input_->keyUp(Key::Back);
+}
+
+void SdlHost::syncScreen() {
+    metrics_ = WindowMetrics::of(context_->window());
+    Screen& screen = engine_.module<Screen>();
+    if (metrics_.drawableWidth > 0 && metrics_.drawableHeight > 0 &&
+        (screen.width != metrics_.drawableWidth || screen.height != metrics_.drawableHeight))
+        screen.resize(metrics_.drawableWidth, metrics_.drawableHeight);
+}
+
+void SdlHost::drawNow() {
+    const Screen& screen = engine_.module<Screen>();
+    drawer_->draw(screen.width, screen.height);
+    context_->swap();
+    if (firstFrameSeconds_ < 0) firstFrameSeconds_ = now() - created_;
+}
+
+}  // namespace rt

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <numbers>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/temp_dir.h"
+#include "platform/audio/headless_mixer.h"
+#include "platform/audio/wav_info.h"
+#include "platform/backends/sdl/openal_mixer.h"
+#include "platform/core/log.h"
+#include "sound_capture.h"
+
+namespace rt {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Heard;
+
+constexpr double kToneSeconds = 0.5;
+
+size_t linesContaining(const Log& log, std::string_view text) {
+    size_t n = 0;
+    for (const auto& line : log.lines()) n += line.text.find(text) != std::string::npos;
+    return n;
+}
+
+constexpr float kToneLevel = 0.5f;
+
+// A 16-bit mono sine of whole cycles (so it loops without a click).
+void writeTone(const std::filesystem::path& file, double seconds, float level) {
+    const int rate = 22050;
+    const auto frames = static_cast<std::uint32_t>(seconds * rate);
+    std::vector<std::int16_t> samples(frames);
+    for (std::uint32_t i = 0; i < frames; ++i)
+        samples[i] = static_cast<std::int16_t>(
+            std::lround(level * 32767 * std::sin(2 * std::numbers::pi * 441.0 * i / rate)));
+    std::ofstream out(file, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out << "RIFF";
+    u32(36 + frames * 2);
+    out << "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out << "data";
+    u32(frames * 2);
+    out.write(reinterpret_cast<const char*>(samples.data()),
+              static_cast<std::streamsize>(samples.size() * 2));
+}
+
+class OpenAlMixerTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (test::gCaptureFile.empty()) GTEST_SKIP() << "this run has no wave writer";
+        log.setEcho(false);
+        writeTone(sounds.path() / "tone.wav", kToneSeconds, kToneLevel);
+        std::string why;
+        mixer = OpenAlMixer::open(log, sounds.path(), why);
+        ASSERT_TRUE(mixer) << why;
+    }
+
+    // Waits (in real time: the wave writer plays at its own pace) until the voice has ended.
+    bool waitUntilSilent(VoiceId voice, std::chrono::milliseconds timeout = 3s) {
+        const auto until = std::chrono::steady_clock::now() + timeout;
+        while (mixer->isPlaying(voice)) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(5ms);
+        }
+        return true;
+    }
+    // Closes the device, which finishes the capture file, and reads it back.
+    test::Capture finish() {
+        mixer.reset();
+        return test::readCapture(test::gCaptureFile);
+    }
+    static double total(const std::vector<Heard>& heard) {
+        double sum = 0;
+        for (const Heard& h : heard) sum += h.seconds();
+        return sum;
+    }
+
+    Log log;
+    test::TempDir sounds;
+    std::unique_ptr<OpenAlMixer> mixer;
+};
+
+TEST_F(OpenAlMixerTest, ANamedClipSoundsForItsLengthAtItsLevel) {
+    EXPECT_FLOAT_EQ(mixer->clipLength("tone"), static_cast<float>(kToneSeconds));
+    const VoiceId voice = mixer->start("tone", 1, false);
+    ASSERT_NE(voice, 0u);
+    EXPECT_TRUE(mixer->isPlaying(voice));
+    ASSERT_TRUE(waitUntilSilent(voice));
+    const test::Capture capture = finish();
+    const auto heard = capture.heard();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_NEAR(heard[0].seconds(), kToneSeconds, 0.03);
+    EXPECT_NEAR(capture.peak(heard[0]), kToneLevel, 0.05);
+}
+
+TEST_F(OpenAlMixerTest, TheGainGivenIsTheGainHeard) {
+    const VoiceId loud = mixer->start("tone", 1, false);
+    ASSERT_TRUE(waitUntilSilent(loud));
+    std::this_thread::sleep_for(200ms);
+    const VoiceId soft = mixer->start("tone", 0.25f, false);
+    ASSERT_TRUE(waitUntilSilent(soft));
+    const test::Capture capture = finish();
+    const auto heard = capture.heard(0.01f);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_NEAR(capture.peak(heard[1]) / capture.peak(heard[0]), 0.25, 0.03);
+}
+
+TEST_F(OpenAlMixerTest, ALoopGoesOnPastItsLengthUntilStopped) {
+    const VoiceId voice = mixer->start("tone", 1, true);
+    std::this_thread::sleep_for(1300ms);
+    EXPECT_TRUE(mixer->isPlaying(voice));
+    mixer->update(0);  // a frame passes: a looping voice is not reclaimed
+    EXPECT_TRUE(mixer->isPlaying(voice));
+    mixer->stop(voice);
+    EXPECT_FALSE(mixer->isPlaying(voice));
+    const auto heard = finish().heard();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_NEAR(heard[0].seconds(), 1.3, 0.1);
+}
+
+TEST_F(OpenAlMixerTest, PauseAllHoldsVoicesWhereTheyAreAndResumeAllPlaysTheRest) {
+    const VoiceId voice = mixer->start("tone", 1, false);
+    std::this_thread::sleep_for(200ms);
+    mixer->pauseAll();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(mixer->isPlaying(voice)) << "a held voice is not over";
+    mixer->update(0);
+    const VoiceId late = mixer->start("tone", 1, false);  // started while away: waits too
+    mixer->resumeAll();
+    ASSERT_TRUE(waitUntilSilent(voice));
+    ASSERT_TRUE(waitUntilSilent(late));
+    const auto heard = finish().heard();
+    ASSERT_EQ(heard.size(), 2u) << "one stretch before the pause, one after it";
+    EXPECT_NEAR(heard[0].seconds(), 0.2, 0.06);
+    EXPECT_NEAR(heard[1].start - heard[0].end, 0.5, 0.06);
+    // The rest of the first voice and the whole second one, together.
+    EXPECT_NEAR(heard[1].seconds(), kToneSeconds, 0.06);
+}
+
+TEST_F(OpenAlMixerTest, StoppingAndStartingAgainPlaysTheClipFromItsStart) {
+    const VoiceId first = mixer->start("tone", 1, false);
+    std::this_thread::sleep_for(300ms);
+    mixer->stop(first);
+    const VoiceId second = mixer->start("tone", 1, false);
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(mixer->isPlaying(first));
+    ASSERT_TRUE(waitUntilSilent(second));
+    const auto heard = finish().heard();
+    EXPECT_NEAR(total(heard), 0.3 + kToneSeconds, 0.07);
+}
+
+TEST_F(OpenAlMixerTest, WhenEverySourceIsBusyTheOldestOneShotGivesWayAndMusicGoesOn) {
+    const VoiceId music = mixer->start("tone", 0.1f, true);
+    std::vector<VoiceId> shots;
+    for (int i = 0; i < OpenAlMixer::kMaxSources + 8; ++i) {
+        shots.push_back(mixer->start("tone", 0.1f, false));
+        ASSERT_NE(shots.back(), 0u);
+    }
+    EXPECT_TRUE(mixer->isPlaying(music));
+    EXPECT_FALSE(mixer->isPlaying(shots.front()));
+    EXPECT_TRUE(mixer->isPlaying(shots.back()));
+    EXPECT_LE(mixer->activeVoices(), OpenAlMixer::kMaxSources);
+}
+
+TEST_F(OpenAlMixerTest, AClipThatIsNotThereIsReportedOnceAndPlaysNothing) {
+    EXPECT_EQ(mixer->start("no_such_clip", 1, false), 0u);
+    EXPECT_EQ(mixer->start("no_such_clip", 1, false), 0u);
+    EXPECT_EQ(mixer->clipLength("no_such_clip"), 0);
+    EXPECT_EQ(linesContaining(log, "no_such_clip"), 1u);
+    EXPECT_FALSE(mixer->isPlaying(0));
+}
+
+TEST_F(OpenAlMixerTest, ACookedClipOfTheGameSoundsForAboutItsLength) {
+    const std::filesystem::path cooked = std::filesystem::path(TB_COOKED_ASSETS) / "sounds";
+    const std::string clip = "egg_cracking";
+    if (!std::filesystem::exists(cooked / (clip + ".wav")))
+        GTEST_SKIP() << "the sounds have not been cooked into " << cooked;
+    std::string why;
+    mixer.reset();
+    mixer = OpenAlMixer::open(log, cooked, why);
+    ASSERT_TRUE(mixer) << why;
+    const float length = readWavInfo((cooked / (clip + ".wav")).string()).seconds();
+    EXPECT_NEAR(mixer->clipLength(clip), length, 1e-3);
+    const VoiceId voice = mixer->start(clip, 1, false);
+    ASSERT_TRUE(waitUntilSilent(voice));
+    const auto heard = finish().heard(0.01f, 0.1);
+    ASSERT_FALSE(heard.empty());
+    // Soft tails fall under the threshold, so what is heard is a little shorter.
+    EXPECT_GT(total(heard), length * 0.5);
+    EXPECT_LT(heard.back().end - heard.front().start, length + 0.05);
+}
+
+// Run by CTest with ALSOFT_DRIVERS naming no driver: no device opens.
+TEST(NoSoundDevice, TheGameGoesOnSilentlyAndSaysSoOnce) {
+    if (!std::getenv("ALSOFT_DRIVERS"))
+        GTEST_SKIP() << "needs ALSOFT_DRIVERS=none-such (ctest sets it)";
+    test::TempDir sounds;
+    writeTone(sounds.path() / "tone.wav", kToneSeconds, kToneLevel);
+    Log log;
+    log.setEcho(false);
+    double now = 0;
+    auto mixer = openDesktopMixer(log, sounds.path(), [&] { return now; });
+    auto* silent = dynamic_cast<HeadlessMixer*>(mixer.get());
+    ASSERT_NE(silent, nullptr);
+    EXPECT_EQ(linesContaining(log, "without sound"), 1u);
+    // Lengths and playing state still hold, so the game's timing does not change.
+    EXPECT_FLOAT_EQ(mixer->clipLength("tone"), static_cast<float>(kToneSeconds));
+    const VoiceId voice = mixer->start("tone", 1, false);
+    now = 0.4;
+    EXPECT_TRUE(mixer->isPlaying(voice));
+    now = 0.6;
+    EXPECT_FALSE(mixer->isPlaying(voice));
+}
+
+}  // namespace
+}  // namespace rt
