@@ -8,10 +8,22 @@ if(NOT TB_RSVG_CONVERT)
                       "Install Debian's librsvg2-bin (scripts/setup-deps does).")
 endif()
 
+# Optional: without it sprites stay full-colour PNGs, twice to three times larger.
+find_program(TB_PNGQUANT pngquant)
+if(NOT TB_PNGQUANT)
+  set(TB_PNGQUANT "")
+  message(STATUS "pngquant not found: sprites are cooked without palette compression")
+endif()
+set(tb_cook_sprite ${PROJECT_SOURCE_DIR}/tools/cook_sprite/cook_sprite.cmake)
+
 set(tb_cooked_dir ${CMAKE_BINARY_DIR}/assets)
 # Sprites are drawn at 100 SVG user units per world unit and cooked at twice that, which
-# keeps outlines crisp on phone screens of about 1080 pixels in height.
+# keeps outlines crisp on phone screens of about 1080 pixels in height. Art as wide as the
+# screen or wider (backgrounds) is soft flat colour that a phone scales without loss, and is
+# most of the pixels: it is cooked at 1x to keep the download and the start-up small.
 set(tb_sprite_zoom 2)
+set(tb_wide_sprite_zoom 1)
+set(tb_wide_sprite_units 1600)
 set(tb_cooked)
 
 # Sprites.
@@ -22,11 +34,18 @@ foreach(rel IN LISTS tb_svgs)
   string(REGEX REPLACE "\\.svg$" ".png" png_rel ${rel})
   set(png ${tb_cooked_dir}/sprites/${png_rel})
   get_filename_component(png_dir ${png} DIRECTORY)
+  file(READ ${tb_sprites_src}/${rel} svg_head LIMIT 1024)
+  set(zoom ${tb_sprite_zoom})
+  if(svg_head MATCHES "<svg[^>]*[ \t\r\n]width=\"([0-9]+)" AND
+     CMAKE_MATCH_1 GREATER_EQUAL tb_wide_sprite_units)
+    set(zoom ${tb_wide_sprite_zoom})
+  endif()
   add_custom_command(
     OUTPUT ${png}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${png_dir}
-    COMMAND ${TB_RSVG_CONVERT} -z ${tb_sprite_zoom} -o ${png} ${tb_sprites_src}/${rel}
-    DEPENDS ${tb_sprites_src}/${rel}
+    COMMAND ${CMAKE_COMMAND} -DRSVG=${TB_RSVG_CONVERT} -DPNGQUANT=${TB_PNGQUANT} -DZOOM=${zoom}
+            -DSVG=${tb_sprites_src}/${rel} -DPNG=${png} -P ${tb_cook_sprite}
+    DEPENDS ${tb_sprites_src}/${rel} ${tb_cook_sprite}
     COMMENT "Cooking sprite ${rel}"
     VERBATIM)
   list(APPEND tb_cooked ${png})
