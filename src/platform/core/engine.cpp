@@ -303,33 +303,25 @@ void Engine::freeDestroyed() {
 // Messages, delayed calls, routines, faults
 
 bool Engine::sendMessage(GameObject& target, std::string_view handler) {
-    bool received = false;
-    for (size_t i = 0; i < target.components().size(); ++i) {
-        Component& c = *target.components()[i];
-        if (c.isDestroyed()) continue;
-        const TypeInfo* type = c.type();
-        const HandlerInfo* h = type ? type->findHandler(handler) : nullptr;
-        if (!h || !h->call) continue;
-        received = true;
-        guarded(c, h->name.c_str(), [&] { h->call(c); });
-    }
-    if (!received)
-        log_.error("SendMessage " + std::string(handler) + " has no receiver on \"" +
-                   target.path() + "\"");
-    return received;
+    return deliver(target, handler, std::nullopt);
 }
 
 bool Engine::sendMessage(GameObject& target, std::string_view handler, int value) {
+    return deliver(target, handler, value);
+}
+
+bool Engine::deliver(GameObject& target, std::string_view handler, std::optional<int> value) {
     bool received = false;
     for (size_t i = 0; i < target.components().size(); ++i) {
         Component& c = *target.components()[i];
         if (c.isDestroyed()) continue;
         const TypeInfo* type = c.type();
         const HandlerInfo* h = type ? type->findHandler(handler) : nullptr;
-        if (!h) continue;
+        // Without an int only no-argument handlers answer; with one, both kinds do.
+        if (!h || (h->takesInt && !value)) continue;
         received = true;
         if (h->takesInt)
-            guarded(c, h->name.c_str(), [&] { h->callInt(c, value); });
+            guarded(c, h->name.c_str(), [&] { h->callInt(c, *value); });
         else
             guarded(c, h->name.c_str(), [&] { h->call(c); });
     }

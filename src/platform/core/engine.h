@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -121,6 +122,7 @@ class Engine {
     void reportFault(std::string_view who, const char* callback, std::string_view what);
 
   private:
+    bool deliver(GameObject& target, std::string_view handler, std::optional<int> value);
     void performLoad(int buildIndex);
     void unloadActive();
     void runStarts();
