@@ -1,0 +1,106 @@
+#include "stations/mixing/mixing_manager.h"
+
+#include "choice/main_selection_manager.h"
+#include "platform/core/engine.h"
+#include "platform/core/registry.h"
+#include "platform/effects/particle_effect.h"
+#include "platform/physics/collider_2d.h"
+#include "platform/render/sprite.h"
+#include "platform/services/analytics.h"
+#include "platform/tween/tweens.h"
+#include "shell/my_button.h"
+#include "shell/scene_flow.h"
+#include "shell/setting_handler.h"
+#include "stations/mixing/station_steps.h"
+
+namespace game {
+
+RT_REGISTER(MixingManager,
+            RT_FIELD(grid) RT_FIELD(bowl) RT_FIELD(eggGrid) RT_FIELD(brokenEggs) RT_FIELD(eggs)
+                RT_FIELD(butterColl) RT_FIELD(boxLid) RT_FIELD(boxColl) RT_FIELD(box)
+                    RT_FIELD(powder) RT_FIELD(beaterColl) RT_FIELD(beater) RT_FIELD(bowlItems)
+                        RT_FIELD(mixed) RT_FIELD(indicator) RT_FIELD(next) RT_FIELD(setBtn)
+                            RT_FIELD(buterCubes) RT_FIELD(boxIndi) RT_FIELD(workingObj)
+                                RT_FIELD(GridBtns) RT_FIELD(bowlEggs) RT_FIELD(meltButter)
+                                    RT_FIELD(powderParticle) RT_FIELD(hit1) RT_FIELD(hit2)
+                                        RT_FIELD(hit3) RT_FIELD(hit4) RT_FIELD(hit5) RT_FIELD(hit6)
+                                            RT_FIELD(hit7) RT_FIELD(isEgg) RT_HANDLER(GridPressed)
+                                                RT_HANDLER(RemoveBoxLid) RT_HANDLER(Next));
+
+namespace {
+
+// Where the station leads: the cake's oven or the donut's fryer.
+constexpr int kCakeBakingScene = 4;
+constexpr int kDonutFryingScene = 10;
+
+constexpr rt::Color kDimmed{1, 1, 1, 0.5f};
+
+}  // namespace
+
+void MixingManager::start() {
+    applyCameraRule(engine());
+    rt::tween::moveTo(*grid, kGridShown, 1)
+        .onStart([] { playSound("Back Swipe"); })
+        .onComplete([this] {
+            rt::tween::scaleTo(*bowl, 1, 1).onComplete([this] {
+                setAnimator(*eggGrid, true);
+                setCollider(*eggGrid, true);
+            });
+        });
+    auto& analytics = engine().service<rt::Analytics>();
+    if (MainSelectionManager::selectedProduct == 0)
+        analytics.report("GamePlay", "GamePlayStartWithLevel", "Mixing Process Started of Cake ");
+    if (MainSelectionManager::selectedProduct == 1)
+        analytics.report("GamePlay", "GamePlayStartWithLevel", "Mixing Process Started of Donut ");
+}
+
+void MixingManager::GridPressed(int index) {
+    if (SettingHandler::isDrag) return;
+    playSound("Side Btn");
+    indexPas = index;
+    rt::tween::moveTo(*grid, kGridHidden, 1)
+        .onStart([] { playSound("Back Swipe"); })
+        .onComplete([this] {
+            // The button that was pressable is used up for good.
+            rt::GameObject& used = element(GridBtns, count);
+            if (auto* button = used.getComponent<MyButton>()) engine().destroy(*button);
+            if (auto* collider = used.getComponent<rt::BoxCollider2D>())
+                engine().destroy(*collider);
+            setAnimator(used, false);
+            spriteOf(used).color = kDimmed;
+        });
+    rt::tween::moveTo(element(workingObj, index), kTrayShown, 1)
+        .onStart([] { playSound("Back Swipe Obj"); })
+        .onComplete([this, index] {
+            setChildColliders(*eggs, true);
+            setChildColliders(*buterCubes, true);
+            if (index >= 2) boxIndi->setActive(true);
+        });
+}
+
+void MixingManager::RemoveBoxLid() {
+    if (SettingHandler::isDrag) return;
+    playSound("Side Btn");
+    setAnimator(element(workingObj, 2), true);
+    boxIndi->setActive(false);
+    boxLid->setActive(false);
+    setCollider(*boxLid, false);
+    setCollider(*box, true);
+}
+
+void MixingManager::Next() {
+    playSound("Side Btn");
+    if (SettingHandler::isDrag) return;
+    auto& analytics = engine().service<rt::Analytics>();
+    if (MainSelectionManager::selectedProduct == 0) {
+        analytics.report("GamePlay", "NextLevelClicked", "After Mixing Complete of Cake ");
+        openScene(engine(), kCakeBakingScene);
+    }
+    if (MainSelectionManager::selectedProduct == 1) {
+        analytics.report("GamePlay", "NextLevelClicked", "After Mixing Complete of Donut ");
+        openScene(engine(), kDonutFryingScene);
+    }
+    playSound("Click");
+}
+
+}  // namespace game
