@@ -127,6 +127,11 @@ TEST_F(MainMenuTest, TheRateButtonLeavesForTheStoreOnlyPastTheParentalGate) {
     EXPECT_TRUE(host.device().openedUrls().empty());
     host.click("Canvas/Play");  // the gate covers the menu
     EXPECT_FALSE(engine().hasPendingLoad());
+    // The gate's keypad lies over the play button, so that tap may have entered a digit:
+    // close it and ask again for a fresh code.
+    gate().Close();
+    host.click("Canvas/Rate");
+    ASSERT_TRUE(gate().isOpen());
     passGate();
     EXPECT_FALSE(gate().isOpen());
     EXPECT_EQ(host.device().openedUrls(), std::vector<std::string>{storeUrl()});
