@@ -3,7 +3,7 @@ PRESET ?= $(if $(CI),ci,dev)
 BUILD := build/$(PRESET)
 GAME := $(BUILD)/src/app/tinybakery
 
-.PHONY: all deps configure build play test bench lint format clean
+.PHONY: all deps configure build play demo test bench lint format clean
 
 all: build
 
@@ -18,6 +18,10 @@ build: configure
 
 play: build
 	$(GAME) $(ARGS)
+
+# The guide plays by itself in the window (a cake, then a donut, ... by seed).
+demo: build
+	$(GAME) --autoplay --seed $${SEED:-1} $(ARGS)
 
 test: build
 	ctest --preset $(PRESET)

@@ -1,9 +1,27 @@
 #include <cstdio>
 #include <string>
 
+#include "app/automation_hooks.h"
 #include "app/modes.h"
 
 namespace game {
+
+AutomationHooks& automationHooks() {
+    static AutomationHooks hooks;
+    return hooks;
+}
+
+bool wantsAutomation(const AppOptions& o) {
+    return o.script || o.trace || o.autoplay || o.seconds || o.shots;
+}
+
+int runHeadless(const AppOptions& options) {
+    if (!automationHooks().runHeadless) {
+        std::fputs("tinybakery: this program has no headless mode\n", stderr);
+        return 1;
+    }
+    return automationHooks().runHeadless(options);
+}
 
 int runApp(int argc, char** argv) {
     const char* program = argc > 0 ? argv[0] : "tinybakery";
@@ -21,6 +39,8 @@ int runApp(int argc, char** argv) {
             return runWindow(parsed.options);
         case RunMode::Screenshot:
             return runScreenshot(parsed.options);
+        case RunMode::Headless:
+            return runHeadless(parsed.options);
     }
     return 2;
 }

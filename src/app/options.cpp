@@ -36,7 +36,7 @@ bool parseSize(std::string_view text, PixelSize& out) {
 ParsedOptions parseOptions(std::span<const std::string_view> args) {
     ParsedOptions parsed;
     AppOptions& o = parsed.options;
-    bool sawAt = false, sawOnline = false, sawOffline = false;
+    bool sawAt = false, sawOnline = false, sawOffline = false, sawHeadless = false;
     auto fail = [&](std::string message) {
         parsed.error = std::move(message);
         return parsed;
@@ -71,6 +71,47 @@ ParsedOptions parseOptions(std::span<const std::string_view> args) {
             o.help = true;
         } else if (name == "--fullscreen") {
             if (!flag(o.fullscreen)) return fail("--fullscreen takes no value");
+        } else if (name == "--headless") {
+            bool seen = false;
+            if (!flag(seen)) return fail("--headless takes no value");
+            sawHeadless = true;
+        } else if (name == "--autoplay") {
+            if (!flag(o.autoplay)) return fail("--autoplay takes no value");
+        } else if (name == "--script" || name == "--trace" || name == "--shots" ||
+                   name == "--seed" || name == "--product" || name == "--recipe" ||
+                   name == "--loops" || name == "--seconds") {
+            if (!value(v)) return fail(shown + " needs a value");
+            if (name == "--script" || name == "--trace" || name == "--shots") {
+                if (v.empty()) return fail(shown + " needs a path");
+                (name == "--script"  ? o.script
+                 : name == "--trace" ? o.trace
+                                     : o.shots) = std::filesystem::path(v);
+            } else if (name == "--seed") {
+                if (!parseNumber(v, o.seed))
+                    return fail("--seed expects a whole number, got \"" + std::string(v) + "\"");
+            } else if (name == "--product") {
+                if (v == "cake")
+                    o.product = 0;
+                else if (v == "donut")
+                    o.product = 1;
+                else
+                    return fail("--product expects cake or donut, got \"" + std::string(v) + "\"");
+            } else if (name == "--recipe") {
+                int r = -1;
+                if (!parseNumber(v, r) || r < 0 || r > 2)
+                    return fail("--recipe expects 0, 1 or 2, got \"" + std::string(v) + "\"");
+                o.recipe = r;
+            } else if (name == "--loops") {
+                if (!parseNumber(v, o.loops) || o.loops < 1 || o.loops > 1000)
+                    return fail("--loops expects a number from 1 to 1000, got \"" + std::string(v) +
+                                "\"");
+            } else {  // --seconds
+                double s = 0;
+                if (!parseNumber(v, s) || !std::isfinite(s) || s <= 0 || s > 24 * kMaxSeconds)
+                    return fail("--seconds expects a positive number of seconds, got \"" +
+                                std::string(v) + "\"");
+                o.seconds = s;
+            }
         } else if (name == "--online" || name == "--offline") {
             bool seen = false;
             if (!flag(seen)) return fail(shown + " takes no value");
@@ -119,6 +160,19 @@ ParsedOptions parseOptions(std::span<const std::string_view> args) {
     }
 
     if (sawOnline && sawOffline) return fail("--online and --offline contradict each other");
+    if (sawHeadless) {
+        if (o.mode == RunMode::Screenshot)
+            return fail("--headless draws nothing, so it does not go with --screenshot");
+        if (o.fullscreen) return fail("--fullscreen does not go with --headless");
+        if (o.shots) return fail("--shots needs a window (the headless mode draws nothing)");
+        if (!o.script && !o.autoplay && !o.seconds)
+            return fail("--headless needs --script, --autoplay or --seconds (else it never ends)");
+        o.mode = RunMode::Headless;
+    }
+    if (o.mode == RunMode::Screenshot && (o.script || o.trace || o.autoplay || o.shots))
+        return fail("--script, --trace, --autoplay and --shots do not go with --screenshot");
+    if (!o.autoplay && (o.product || o.recipe || o.loops))
+        return fail("--product, --recipe and --loops only go with --autoplay");
     if (sawAt && o.mode != RunMode::Screenshot) return fail("--at only goes with --screenshot");
     if (o.fullscreen && o.mode == RunMode::Screenshot)
         return fail(
@@ -153,6 +207,20 @@ std::string usage(std::string_view program) {
            "  --screenshot FILE       render offscreen, no window or display needed, and write a "
            "PNG\n"
            "  --at SECONDS            with --screenshot: the game time to capture (default 0)\n"
+           "\n"
+           "Automation (see docs/automation.md):\n"
+           "  --headless              no window: frames of 1/60 s as fast as the CPU allows\n"
+           "  --script FILE           play the lines of FILE (tap, drag, wait, until-scene, ...)\n"
+           "  --trace FILE            write every scene load, sound, report, ad call, setting,\n"
+           "                          URL and log line to FILE as JSON lines\n"
+           "  --autoplay              let the guide play by itself\n"
+           "  --seed N                the autoplay's choices (default 1)\n"
+           "  --product cake|donut    with --autoplay: always this product\n"
+           "  --recipe 0|1|2          with --autoplay: always this recipe\n"
+           "  --loops N               with --autoplay: end after N deliveries\n"
+           "  --seconds S             end after S seconds (headless: fail, if a script or the\n"
+           "                          autoplay has not finished by then)\n"
+           "  --shots DIR             in the window: a PNG in DIR at every scene change\n"
            "  -h, --help              show this help\n";
 }
 

@@ -8,9 +8,9 @@
 
 namespace game {
 
-// What the program does. More modes come with the automation (headless runs,
-// scripts, traces, autoplay); each has its own run function.
-enum class RunMode { Window, Screenshot };
+// What the program does; each mode has its own run function. Scripts, traces and
+// autoplay work in the window and headless alike.
+enum class RunMode { Window, Screenshot, Headless };
 
 enum class AdsMode { Off, Test };
 
@@ -33,6 +33,17 @@ struct AppOptions {
     AdsMode ads = AdsMode::Test;
     std::filesystem::path screenshotFile;
     double screenshotAt = 0;  // seconds of game time
+
+    // Automation.
+    std::optional<std::filesystem::path> script;  // --script FILE
+    std::optional<std::filesystem::path> trace;   // --trace FILE (JSON lines)
+    bool autoplay = false;
+    unsigned seed = 1;              // choices the autoplay makes when not fixed below
+    std::optional<int> product;     // 0 cake, 1 donut
+    std::optional<int> recipe;      // 0, 1 or 2
+    int loops = 0;                  // deliveries before the autoplay ends; 0: no limit
+    std::optional<double> seconds;  // run time after which the run ends (headless: a limit)
+    std::optional<std::filesystem::path> shots;  // window: a PNG at every scene change
     bool help = false;
 };
 

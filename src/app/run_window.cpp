@@ -1,10 +1,12 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/automation_hooks.h"
 #include "app/game_setup.h"
 #include "app/modes.h"
 #include "platform/audio/audio.h"
 #include "platform/backends/gles2/image_file.h"
+#include "platform/backends/gles2/renderer.h"
 #include "platform/backends/sdl/frame_drawer.h"
 #include "platform/backends/sdl/image_prefetch.h"
 #include "platform/backends/sdl/openal_mixer.h"
@@ -45,8 +47,28 @@ int runWindow(const AppOptions& options) {
 
     std::string error;
     if (!rt::SdlHost::displayAvailable(error)) return windowFailed(error);
-    engine.module<rt::Audio>().setMixer(rt::openDesktopMixer(
-        engine.log(), dirs.cooked / "sounds", [&engine] { return engine.time().unscaledTime; }));
+
+    const AutomationHooks& hooks = automationHooks();
+    if (hooks.installGame) hooks.installGame(engine);
+    // Pictures asked for by a script or --shots are taken in the next drawn frame.
+    std::optional<std::filesystem::path> pendingShot;
+    const bool automated = wantsAutomation(options);
+    if (automated) {
+        if (!hooks.setUp) {
+            std::fputs("tinybakery: this program has no automation\n", stderr);
+            return 1;
+        }
+        auto shot = [&pendingShot](const std::filesystem::path& file) { pendingShot = file; };
+        if (auto problem = hooks.setUp(
+                engine, options, [] { return secondsSinceStart(); }, shot)) {
+            std::fprintf(stderr, "tinybakery: %s\n", problem->c_str());
+            return 1;
+        }
+    }
+    auto mixer = rt::openDesktopMixer(engine.log(), dirs.cooked / "sounds",
+                                      [&engine] { return engine.time().unscaledTime; });
+    if (automated && hooks.wrapMixer) mixer = hooks.wrapMixer(engine, std::move(mixer));
+    engine.module<rt::Audio>().setMixer(std::move(mixer));
 
     // The first scene is built before the window opens, so its images decode while the
     // window and its GL context come up (the longest part of a start).
@@ -69,6 +91,26 @@ int runWindow(const AppOptions& options) {
     window.overlay = wiring.overlay();
     auto host = rt::SdlHost::create(engine, window, error);
     if (!host) return windowFailed(error);
+    if (automated) {
+        // The host's own drawing, with a read-back between drawing and showing the frame.
+        rt::SdlHost* h = host.get();
+        engine.setFrameEndHook([&engine, h, &pendingShot] {
+            const rt::Screen& screen = engine.module<rt::Screen>();
+            h->drawer().draw(screen.width, screen.height);
+            if (pendingShot) {
+                rt::Image image;
+                image.width = screen.width;
+                image.height = screen.height;
+                image.rgba = rt::readPixels(0, 0, screen.width, screen.height);
+                if (rt::writePng(*pendingShot, image))
+                    engine.log().info("screenshot: " + pendingShot->string());
+                else
+                    engine.log().error("screenshot: cannot write " + pendingShot->string());
+                pendingShot.reset();
+            }
+            h->context().swap();
+        });
+    }
     host->step();
     engine.log().info("desktop: first frame drawn " +
                       std::to_string(static_cast<int>(secondsSinceStart() * 1000)) +

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/options.h"
+
+namespace rt {
+class Engine;
+class Mixer;
+}  // namespace rt
+
+namespace game {
+
+// The automation (scripts, traces, autoplay, the headless mode) and the guide's idle hint
+// know the game's components, so they live in their own library that only the game program
+// links; test programs that run the app with a component of their own (the window probe)
+// go without. It fills these in when it is linked.
+struct AutomationHooks {
+    using Shot = std::function<void(const std::filesystem::path&)>;
+    // The game's own modules every mode adds (the idle hint).
+    std::function<void(rt::Engine&)> installGame;
+    // Script, autoplay and trace for a run; returns why not, if not.
+    std::function<std::optional<std::string>(rt::Engine&, const AppOptions&,
+                                             std::function<double()> clock, Shot)>
+        setUp;
+    // The mixer, with the trace listening in.
+    std::function<std::unique_ptr<rt::Mixer>(rt::Engine&, std::unique_ptr<rt::Mixer>)> wrapMixer;
+    std::function<int(const AppOptions&)> runHeadless;
+};
+
+AutomationHooks& automationHooks();
+
+// Whether the command line asks for anything the hooks give.
+bool wantsAutomation(const AppOptions& options);
+
+}  // namespace game

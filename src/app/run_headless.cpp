@@ -1,0 +1,135 @@
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "app/automation.h"
+#include "app/automation_hooks.h"
+#include "app/game_setup.h"
+#include "app/modes.h"
+#include "guide/idle_hint.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/headless_mixer.h"
+#include "platform/core/engine.h"
+#include "platform/effects/effects.h"
+#include "platform/render/image_catalog.h"
+#include "platform/render/screen.h"
+#include "platform/scene/scene_file_loader.h"
+#include "platform/services/json_lines_analytics.h"
+#include "platform/services/no_ads.h"
+#include "platform/services/recording_analytics.h"
+#include "platform/services/recording_device.h"
+#include "platform/services/settings.h"
+#include "platform/services/user_data_dir.h"
+
+namespace game {
+
+namespace {
+constexpr double kStep = 1.0 / 60.0;
+}  // namespace
+
+namespace {
+
+int headless(const AppOptions& options) {
+    const AssetDirs dirs = assetDirs(options.assets);
+    if (auto missing = missingScene(dirs, options.scene)) {
+        std::fprintf(stderr, "tinybakery: cannot start: %s\n", missing->c_str());
+        return 1;
+    }
+
+    rt::Engine engine;
+    rt::Log& log = engine.log();
+    // The game's own lines still go to stderr; a long run keeps only the recent ones in memory.
+    log.setCapacity(2000);
+    engine.setSceneLoader(std::make_unique<rt::SceneFileLoader>(dirs.source));
+    engine.module<rt::ImageCatalog>().loadManifest(dirs.cooked / "sprites" / "manifest.json");
+    engine.module<rt::Effects>().clips().setDirectory((dirs.source / "animations").string());
+    engine.module<IdleHintInstaller>();
+    rt::Screen& screen = engine.module<rt::Screen>();
+    screen.width = options.size.width;
+    screen.height = options.size.height;
+
+    // Settings and analytics in --data-dir when one is given, else in memory only, so a
+    // test run leaves nothing behind.
+    rt::Settings* settings = nullptr;
+    try {
+        if (options.dataDir) {
+            const auto dir = rt::prepareUserDataDir(options.dataDir);
+            auto s = std::make_unique<rt::Settings>(log, dir / rt::kSettingsFileName);
+            settings = s.get();
+            engine.provide<rt::Settings>(std::move(s));
+            engine.provide<rt::Analytics>(
+                std::make_unique<rt::JsonLinesAnalytics>(log, dir / rt::kAnalyticsFileName));
+        } else {
+            auto s = std::make_unique<rt::Settings>(log);
+            settings = s.get();
+            engine.provide<rt::Settings>(std::move(s));
+            engine.provide<rt::Analytics>(std::make_unique<rt::RecordingAnalytics>());
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tinybakery: cannot start: %s\n", e.what());
+        return 1;
+    }
+    auto device = std::make_unique<rt::RecordingDevice>(log);
+    if (options.online) device->overrideReachability(*options.online);
+    rt::Device* dev = device.get();
+    engine.provide<rt::Device>(std::move(device));
+    HeadlessAds* ads = nullptr;
+    if (options.ads == AdsMode::Test) {
+        auto a = std::make_unique<HeadlessAds>(*settings);
+        ads = a.get();
+        engine.provide<rt::Ads>(std::move(a));
+    } else {
+        engine.provide<rt::Ads>(std::make_unique<rt::NoAds>(*settings));
+    }
+
+    double clock = 0;
+    if (auto error = setUpAutomation(
+            engine, options, [&clock] { return clock; }, nullptr)) {
+        std::fprintf(stderr, "tinybakery: %s\n", error->c_str());
+        return 1;
+    }
+    Automation& automation = engine.module<Automation>();
+    engine.module<rt::Audio>().setMixer(automation.wrapMixer(std::make_unique<rt::HeadlessMixer>(
+        log, [&engine] { return engine.time().unscaledTime; }, (dirs.cooked / "sounds").string())));
+
+    engine.loadScene(options.scene);
+    engine.frame(0);
+    if (engine.activeSceneIndex() != options.scene) {
+        std::fprintf(stderr, "tinybakery: scene %d could not be started; the log above says why\n",
+                     options.scene);
+        return 1;
+    }
+
+    // Frames of 1/60 s as fast as they go. While an interstitial covers the game no frame
+    // runs (the game is held, as on a phone), but the run's clock goes on until it closes.
+    while (!automation.finished() && !dev->quitRequested()) {
+        clock += kStep;
+        if (ads) ads->advance(kStep);
+        if (ads && ads->interstitialCovering()) {
+            automation.pollAds();
+            continue;
+        }
+        engine.frame(static_cast<float>(kStep));
+    }
+    if (!automation.finished()) automation.finish(0, "run: the game quit");
+    return automation.exitCode();
+}
+
+// Linked into the game program only: fills in what the app's modes call.
+const bool registered = [] {
+    AutomationHooks& hooks = automationHooks();
+    hooks.installGame = [](rt::Engine& engine) { engine.module<IdleHintInstaller>(); };
+    hooks.setUp = [](rt::Engine& engine, const AppOptions& options, std::function<double()> clock,
+                     AutomationHooks::Shot shot) {
+        return setUpAutomation(engine, options, std::move(clock), std::move(shot));
+    };
+    hooks.wrapMixer = [](rt::Engine& engine, std::unique_ptr<rt::Mixer> mixer) {
+        return engine.module<Automation>().wrapMixer(std::move(mixer));
+    };
+    hooks.runHeadless = headless;
+    return true;
+}();
+
+}  // namespace
+
+}  // namespace game

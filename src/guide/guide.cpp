@@ -1,0 +1,209 @@
+#include "guide/guide.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <string_view>
+
+#include "dragdrop/draggable_item.h"
+#include "dragdrop/drop_target.h"
+#include "platform/core/engine.h"
+#include "platform/core/registry.h"
+#include "platform/physics/collider_2d.h"
+#include "platform/render/camera.h"
+#include "platform/render/image_catalog.h"
+#include "platform/render/sprite.h"
+#include "platform/render/ui.h"
+#include "shell/my_button.h"
+#include "shell/setting_handler.h"
+
+namespace game {
+
+namespace {
+
+// Handlers that take the child out of play (menus, links, leaving), and those that close
+// something standing in the way. Everything else a scene offers is play.
+constexpr std::array<std::string_view, 8> kAvoided{
+    "SettingPanel", "HomeButton", "RateUs", "rateUsButton",
+    "PrivacyPanel", "YesButton",  "Digit",  "SoundMusicBtnClicked"};
+constexpr std::array<std::string_view, 5> kWaysOut{"CrossBtn", "PolicyOk", "WillRateUsLaterButton",
+                                                   "NoButton", "Close"};
+
+int priorityOf(std::string_view handler) {
+    if (std::find(kAvoided.begin(), kAvoided.end(), handler) != kAvoided.end())
+        return GuideAction::kAvoid;
+    if (std::find(kWaysOut.begin(), kWaysOut.end(), handler) != kWaysOut.end())
+        return GuideAction::kWayOut;
+    if (handler == "Next") return GuideAction::kNext;
+    return GuideAction::kStep;
+}
+
+rt::Collider2D* enabledCollider(const rt::GameObject& object) {
+    for (const auto& c : object.components())
+        if (auto* collider = dynamic_cast<rt::Collider2D*>(c.get());
+            collider && collider->isActiveAndEnabled())
+            return collider;
+    return nullptr;
+}
+
+// Whether some component of `target` answers `handler`.
+bool answers(const rt::GameObject& target, std::string_view handler) {
+    for (const auto& c : target.components())
+        if (const rt::TypeInfo* type = c->type(); type && type->findHandler(handler)) return true;
+    return false;
+}
+
+// The object a press at `pixel` would go to, as the input module picks it; null when the
+// UI takes the press or nothing is there.
+const rt::GameObject* pickAt(rt::Engine& engine, rt::Vec2 pixel,
+                             std::vector<rt::Canvas*>& scratch) {
+    if (rt::hitTestUI(engine, pixel, scratch).image) return nullptr;
+    const rt::Camera* camera = rt::Camera::main(engine);
+    if (!camera) return nullptr;
+    const rt::Vec2 world = camera->screenToWorld(pixel).xy();
+    const rt::GameObject* best = nullptr;
+    int bestOrder = std::numeric_limits<int>::min();
+    engine.forEachObject([&](rt::GameObject& object) {
+        const rt::Collider2D* collider = enabledCollider(object);
+        if (!collider || !collider->containsPoint(world)) return;
+        const auto* sprite = object.getComponent<rt::Sprite>();
+        const int order = sprite ? sprite->sortingOrder : 0;
+        if (order >= bestOrder) {
+            best = &object;
+            bestOrder = order;
+        }
+    });
+    return best;
+}
+
+// Whether a finger can get there: things waiting off the view (a tray before it slides
+// in) are not there for a child.
+bool onView(rt::Engine& engine, rt::Vec2 pixel) {
+    const rt::Camera* camera = rt::Camera::main(engine);
+    return camera && camera->viewport().contains(pixel);
+}
+
+// A trigger target of the item's kind that is on, or the one the item switches on itself
+// when it is grabbed (an egg turns on its target's collider at press).
+rt::GameObject* targetFor(rt::Engine& engine, const DraggableItem& item) {
+    rt::GameObject* found = nullptr;
+    engine.forEachObject([&](rt::GameObject& object) {
+        if (found || !object.activeInHierarchy()) return;
+        const auto* target = object.getComponent<DropTarget>();
+        if (target && target->itemType == item.itemType && enabledCollider(object)) found = &object;
+    });
+    if (found) return found;
+    if (rt::GameObject* own = item.myMainObj.get(); own && own->activeInHierarchy())
+        if (const auto* target = own->getComponent<DropTarget>();
+            target && target->itemType == item.itemType)
+            return own;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string GuideAction::describe() const {
+    const std::string what = object ? objectPath(*object) : std::string("(gone)");
+    switch (kind) {
+        case Kind::Tap:
+            return "tap " + what;
+        case Kind::Click:
+            return "click " + what;
+        case Kind::Drag:
+            return "drag " + what + " onto " + (onto ? objectPath(*onto) : std::string("(gone)"));
+    }
+    return what;
+}
+
+std::string objectPath(const rt::GameObject& object) {
+    std::string path = object.name();
+    for (const rt::GameObject* p = object.parent(); p; p = p->parent())
+        path = p->name() + "/" + path;
+    return path;
+}
+
+rt::Vec2 touchPoint(rt::Engine& engine, const rt::GameObject& object) {
+    if (auto* image = object.getComponent<rt::UIImage>()) {
+        if (rt::Canvas* canvas = rt::Canvas::of(object)) {
+            const rt::Affine2 toCanvas =
+                rt::Canvas::elementToCanvas(object.transform(), canvas->transform(), false);
+            const rt::Vec2 size = image->localSize(engine.module<rt::ImageCatalog>());
+            const rt::Vec2 centre{(0.5f - image->pivot.x) * size.x,
+                                  (0.5f - image->pivot.y) * size.y};
+            return canvas->canvasToScreen(toCanvas.apply(centre));
+        }
+    }
+    const rt::Camera* camera = rt::Camera::main(engine);
+    if (!camera) return {};
+    if (auto* box = object.getComponent<rt::BoxCollider2D>()) {
+        rt::Vec2 corners[4];
+        box->worldCorners(corners);
+        const rt::Vec2 c = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
+        return camera->worldToScreen({c.x, c.y, 0});
+    }
+    if (auto* circle = object.getComponent<rt::CircleCollider2D>()) {
+        const rt::Vec2 c = circle->worldCenter();
+        return camera->worldToScreen({c.x, c.y, 0});
+    }
+    return camera->worldToScreen(object.transform().position());
+}
+
+std::vector<GuideAction> findActions(rt::Engine& engine) {
+    std::vector<GuideAction> actions;
+    std::vector<rt::Canvas*> scratch;
+    const bool locked = SettingHandler::isDrag;
+
+    engine.forEachObject([&](rt::GameObject& object) {
+        if (!object.activeInHierarchy()) return;
+
+        if (auto* button = object.getComponent<rt::UIButton>()) {
+            const rt::UIHit hit = rt::hitTestUI(engine, touchPoint(engine, object), scratch);
+            if (hit.button == button && hit.buttonTakesPress()) {
+                GuideAction a;
+                a.kind = GuideAction::Kind::Click;
+                a.object = object.ref();
+                a.handler = button->handler;
+                a.argument = button->argument;
+                a.hasArgument = button->hasArgument;
+                a.priority = priorityOf(button->handler);
+                actions.push_back(std::move(a));
+            }
+        }
+        if (locked || !enabledCollider(object)) return;
+
+        if (auto* tap = object.getComponent<MyButton>(); tap && tap->isActiveAndEnabled()) {
+            const rt::GameObject* target = tap->targetObject.get();
+            const rt::Vec2 at = touchPoint(engine, object);
+            if (target && !target->isDestroyed() && answers(*target, tap->methodName) &&
+                onView(engine, at) && pickAt(engine, at, scratch) == &object) {
+                GuideAction a;
+                a.kind = GuideAction::Kind::Tap;
+                a.object = object.ref();
+                a.handler = tap->methodName;
+                a.argument = tap->parameterInt;
+                a.hasArgument = tap->parameterInt != MyButton::kNoArgument;
+                a.priority = priorityOf(tap->methodName);
+                actions.push_back(std::move(a));
+            }
+        }
+        if (auto* item = object.getComponent<DraggableItem>(); item && item->isActiveAndEnabled()) {
+            rt::GameObject* target = targetFor(engine, *item);
+            const rt::Vec2 at = touchPoint(engine, object);
+            if (target && onView(engine, at) && onView(engine, touchPoint(engine, *target)) &&
+                pickAt(engine, at, scratch) == &object) {
+                GuideAction a;
+                a.kind = GuideAction::Kind::Drag;
+                a.object = object.ref();
+                a.onto = target->ref();
+                a.priority = GuideAction::kStep;
+                actions.push_back(std::move(a));
+            }
+        }
+    });
+    std::stable_sort(
+        actions.begin(), actions.end(),
+        [](const GuideAction& a, const GuideAction& b) { return a.priority > b.priority; });
+    return actions;
+}
+
+}  // namespace game

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+
+namespace rt {
+class Engine;
+class GameObject;
+}  // namespace rt
+
+namespace game {
+
+// Something a child could do right now, as the scene's state says: tap a sprite that is a
+// tap button, click a UI button, or drag an item onto a target that takes its kind.
+struct GuideAction {
+    enum class Kind { Tap, Click, Drag };
+
+    // Higher comes first. A child playing wants the station's next step, never the menus
+    // around it: those only come up when nothing else is possible.
+    enum Priority : int {
+        kAvoid = 1,    // settings, home, rate, privacy, exit, parental gate, sound switches
+        kWayOut = 10,  // closing a prompt or panel that stands in the way of play
+        kStep = 50,    // the station's own taps and drags, the choices
+        kNext = 100,   // the next button: the station is done
+    };
+
+    Kind kind = Kind::Tap;
+    rt::Ref<rt::GameObject> object;
+    rt::Ref<rt::GameObject> onto;  // drags only
+    int priority = kStep;
+    std::string handler;  // the message a tap or click sends (empty for drags)
+    int argument = 0;
+    bool hasArgument = false;
+
+    // "tap Grid/EggsButton", "drag EggTray/Eggs/Egg1 onto EggTarget", ...
+    std::string describe() const;
+};
+
+// Every action possible now, best first (ties keep scene order). Taps and drags are left
+// out while the input lock is set, since they would do nothing; UI buttons still count (a
+// prompt's buttons work under the lock). An action is only listed when a finger at its
+// point would really reach it: not behind a raycast-blocking image or another collider.
+std::vector<GuideAction> findActions(rt::Engine& engine);
+
+// The path of an object from its scene root ("Grid/EggsButton").
+std::string objectPath(const rt::GameObject& object);
+
+// Where a finger goes to touch an object, in window pixels: the centre of its UI image or
+// its collider, else its position.
+rt::Vec2 touchPoint(rt::Engine& engine, const rt::GameObject& object);
+
+}  // namespace game

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "guide/guide.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/module.h"
+#include "platform/core/ref.h"
+
+namespace rt {
+class Sprite;
+}
+
+namespace game {
+
+// A friendly hand that shows a child who has not touched the screen for a while what the
+// station wants next: it presses on the thing to tap, or glides from the item to where it
+// goes. Any touch sends it away and starts the wait again. It stays away while play is held
+// (a panel or prompt: the input lock or a time scale of 0; an interstitial on the screen).
+class IdleHint final : public rt::Component {
+  public:
+    static constexpr const char* kHandImage = "guide/hand";
+
+    float idleSeconds = 6;         // of real time without a touch before the hand comes
+    rt::Ref<rt::GameObject> hand;  // made at start when not set
+
+    void start() override;
+    void update() override;
+
+    bool showing() const { return showing_; }
+    // What the hand shows now (only while showing).
+    const GuideAction& action() const { return action_; }
+
+  private:
+    bool playHeld() const;
+    void hide();
+    bool pickAction();
+    rt::Vec3 worldPointOf(const rt::GameObject& object) const;
+    void place(float cycleTime);
+
+    rt::Vec2 lastPointer_{};
+    float idle_ = 0;
+    float cycle_ = 0;
+    bool showing_ = false;
+    GuideAction action_;
+};
+
+// Puts an IdleHint into every station scene as it loads, so no station has to place it and
+// none can forget it.
+class IdleHintInstaller final : public rt::Module {
+  public:
+    explicit IdleHintInstaller(rt::Engine& engine) : engine_(engine) {}
+    void sceneLoaded() override;
+    static bool isStation(int buildIndex);
+
+  private:
+    rt::Engine& engine_;
+};
+
+}  // namespace game

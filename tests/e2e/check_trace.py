@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Checks a trace of a game run: the scene order, the analytics labels in order, the
+interstitial pacing and how the run ended. Exits 1 with every problem listed."""
+import argparse
+import json
+import sys
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("trace")
+    p.add_argument("--scenes", help="build indices loaded, in order, space separated")
+    p.add_argument("--labels", help="analytics report labels in order, separated by |")
+    p.add_argument("--interstitials-at", dest="ads",
+                   help="ordinals of the loading scenes that ask for an interstitial")
+    p.add_argument("--end-status", type=int, default=0)
+    p.add_argument("--end-contains", default="")
+    p.add_argument("--sounds", help="clips that must have played, space separated")
+    p.add_argument("--log-has", action="append", default=[],
+                   help="TEXT@FROM-TO: a log line with TEXT between FROM and TO seconds")
+    p.add_argument("--log-lacks", action="append", default=[], help="no log line with TEXT")
+    a = p.parse_args()
+
+    events = []
+    with open(a.trace) as f:
+        for n, line in enumerate(f, 1):
+            try:
+                events.append(json.loads(line))
+            except json.JSONDecodeError as e:
+                sys.exit(f"{a.trace}:{n}: not JSON: {e}")
+    problems = []
+    last_t, last_frame = -1.0, -1
+    for e in events:
+        for key in ("t", "frame", "type"):
+            if key not in e:
+                problems.append(f"an event without {key}: {e}")
+        if e.get("t", 0) < last_t or e.get("frame", 0) < last_frame:
+            problems.append(f"time goes back at {e}")
+        last_t, last_frame = e.get("t", last_t), e.get("frame", last_frame)
+
+    scenes = [e["index"] for e in events if e["type"] == "scene"]
+    if a.scenes is not None and scenes != [int(s) for s in a.scenes.split()]:
+        problems.append(f"scenes {scenes}, expected {a.scenes.split()}")
+
+    labels = [e["label"] for e in events if e["type"] == "report"]
+    if a.labels is not None and labels != a.labels.split("|"):
+        problems.append(f"labels {labels}, expected {a.labels.split('|')}")
+
+    # Which loading scene (1st, 2nd, ...) each interstitial request came from; each must
+    # be reported and, in this build's ads, cover the game and close again.
+    loading, asked, reported = 0, [], 0
+    shown = closed = 0
+    for e in events:
+        if e["type"] == "scene" and e["index"] == 1:
+            loading += 1
+        elif e["type"] == "ad" and e["call"] == "showInterstitial":
+            asked.append(loading)
+        elif e["type"] == "report-ad" and e["event"] == "Interstitial":
+            reported += 1
+        elif e["type"] == "interstitial-shown":
+            shown += 1
+        elif e["type"] == "interstitial-closed":
+            closed += 1
+    if a.ads is not None:
+        want = [int(x) for x in a.ads.split()]
+        if asked != want:
+            problems.append(f"interstitials asked in loading scenes {asked}, expected {want}")
+        if reported != len(want):
+            problems.append(f"{reported} interstitial reports for {len(want)} requests")
+        if shown != len(want) or closed != len(want):
+            problems.append(f"interstitials shown {shown} and closed {closed}, expected {len(want)}")
+
+    if a.sounds:
+        played = {e["clip"] for e in events if e["type"] == "sound-play"}
+        for clip in a.sounds.split():
+            if clip not in played:
+                problems.append(f"sound {clip} never played")
+
+    logs = [e for e in events if e["type"] == "log"]
+    for want in a.log_has:
+        text, span = want.rsplit("@", 1)
+        lo, hi = (float(x) for x in span.split("-"))
+        at = [e["t"] for e in logs if text in e["text"]]
+        if not any(lo <= t <= hi for t in at):
+            problems.append(f"no log line \"{text}\" between {lo} and {hi} s (seen at {at})")
+    for text in a.log_lacks:
+        if any(text in e["text"] for e in logs):
+            problems.append(f"a log line \"{text}\"")
+
+    ends = [e for e in events if e["type"] == "end"]
+    if len(ends) != 1:
+        problems.append(f"{len(ends)} end events")
+    else:
+        end = ends[0]
+        if end["status"] != a.end_status or a.end_contains not in end["message"]:
+            problems.append(f"ended with {end['status']} \"{end['message']}\", expected "
+                            f"{a.end_status} and \"{a.end_contains}\"")
+    errors = [e["text"] for e in events if e["type"] == "log" and e["level"] == "error"
+              and "has no scene yet" not in e["text"] and "does not validate" not in e["text"]]
+    if errors:
+        problems.append(f"error lines in the log: {errors[:5]}")
+
+    if problems:
+        print("\n".join(problems))
+        sys.exit(1)
+    print(f"ok: {len(events)} events, scenes {scenes}")
+
+
+main()

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The autoplay in a real X window under Xvfb, at real speed: one loop of each product, side
+# by side, each with a picture at every scene change. Checks the scene order of each trace,
+# that every scene change left a picture that shows something, and a clean end.
+#
+# usage: window_autoplay.sh GAME WORK_DIR
+# Exits 77 (skipped) when Xvfb is missing.
+set -u
+game=$1
+work=$2
+here=$(dirname "$0")
+
+skip() { echo "SKIP: $*"; exit 77; }
+fail() { echo "FAIL: $*"; for l in "$work"/*.log; do echo "--- $l (tail)"; tail -15 "$l"; done; exit 1; }
+command -v Xvfb >/dev/null || skip "Xvfb is not installed (Debian package xvfb)"
+
+rm -rf "$work" && mkdir -p "$work"
+xvfb_pids=()
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
+    for p in "${xvfb_pids[@]}"; do kill "$p" 2>/dev/null; done
+    wait 2>/dev/null
+}
+trap cleanup EXIT
+
+# A display of our own per run: with no window manager, a window is only focused (and so
+# not held as "away") when it is alone on its display. Xvfb writes the number it took to fd 3.
+start_display() {
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display_$1" 2>"$work/xvfb_$1.log" &
+    xvfb_pids+=($!)
+    for _ in $(seq 100); do [ -s "$work/display_$1" ] && break; sleep 0.1; done
+    [ -s "$work/display_$1" ] || fail "Xvfb did not start: $(cat "$work/xvfb_$1.log")"
+}
+
+# Test ads would hold each run 10 s at the interstitial; their pacing is checked headless.
+for product in cake donut; do
+    start_display "$product"
+    DISPLAY=":$(head -n1 "$work/display_$product")" ALSOFT_DRIVERS=none-such \
+        "$game" --autoplay --product "$product" --recipe 1 --size 640x362 \
+        --ads off --offline --data-dir "$work/data_$product" --shots "$work/shots_$product" \
+        --trace "$work/$product.jsonl" --seconds 130 >"$work/$product.out" 2>"$work/$product.log" &
+    pids+=($!)
+done
+statuses=()
+for p in "${pids[@]}"; do wait "$p"; statuses+=($?); done
+pids=()
+
+i=0
+for product in cake donut; do
+    [ "${statuses[$i]}" -eq 0 ] || fail "the $product run ended with status ${statuses[$i]}"
+    i=$((i + 1))
+    if [ "$product" = cake ]; then choice=2; else choice=9; fi
+    python3 "$here/check_trace.py" "$work/$product.jsonl" --scenes "0 1 8 1 $choice 1 3 1" \
+        --end-contains "is not built yet" ||
+        fail "the $product trace"
+    loads=$(grep -c '"type":"scene"' "$work/$product.jsonl")
+    shots=$(ls "$work/shots_$product"/*.png 2>/dev/null | wc -l)
+    [ "$shots" -eq "$loads" ] || fail "$product: $shots pictures for $loads scene changes"
+    if command -v convert >/dev/null; then
+        for png in "$work/shots_$product"/*.png; do
+            colours=$(convert "$png" -format %k info:)
+            [ "$colours" -ge 8 ] || fail "$png shows only $colours colours"
+        done
+    fi
+done
+echo "PASS"
