@@ -20,6 +20,8 @@
 #include "platform/render/screen.h"
 #include "platform/render/sprite.h"
 #include "platform/render/ui.h"
+#include "platform/tween/tweens.h"
+#include "support/busy_scene.h"
 
 namespace {
 thread_local bool tCounting = false;
@@ -190,6 +192,24 @@ TEST(SteadyFrameTest, RoutingUpdatingAndDrawingAllocateNothing) {
     auto* probe = new std::vector<int>(100);
     delete probe;
     EXPECT_EQ(counter.count(), 2);
+}
+
+TEST(SteadyFrameTest, BusyStationFrameAllocatesNothing) {
+    Engine engine;
+    busy::BusyScene scene;
+    busy::build(engine, scene);
+    for (int n = 0; n < 120; ++n) busy::frame(engine, scene);  // pools and lists reach size
+
+    long allocations = 0;
+    {
+        AllocationCounter counter;
+        for (int n = 0; n < 240; ++n) busy::frame(engine, scene);
+        allocations = counter.count();
+    }
+    EXPECT_EQ(allocations, 0);
+    // The frames did the work: every tween still runs, particles and sprites are drawn.
+    EXPECT_EQ(engine.module<Tweens>().activeCount(), 300u);
+    EXPECT_GT(scene.list.world.size(), 150u + 5u * 20u);
 }
 
 }  // namespace
