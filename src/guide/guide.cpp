@@ -9,6 +9,7 @@
 #include "dragdrop/drop_target.h"
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/input/touch_point.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/render/camera.h"
 #include "platform/render/image_catalog.h"
@@ -120,32 +121,6 @@ std::string objectPath(const rt::GameObject& object) {
     for (const rt::GameObject* p = object.parent(); p; p = p->parent())
         path = p->name() + "/" + path;
     return path;
-}
-
-rt::Vec2 touchPoint(rt::Engine& engine, const rt::GameObject& object) {
-    if (auto* image = object.getComponent<rt::UIImage>()) {
-        if (rt::Canvas* canvas = rt::Canvas::of(object)) {
-            const rt::Affine2 toCanvas =
-                rt::Canvas::elementToCanvas(object.transform(), canvas->transform(), false);
-            const rt::Vec2 size = image->localSize(engine.module<rt::ImageCatalog>());
-            const rt::Vec2 centre{(0.5f - image->pivot.x) * size.x,
-                                  (0.5f - image->pivot.y) * size.y};
-            return canvas->canvasToScreen(toCanvas.apply(centre));
-        }
-    }
-    const rt::Camera* camera = rt::Camera::main(engine);
-    if (!camera) return {};
-    if (auto* box = object.getComponent<rt::BoxCollider2D>()) {
-        rt::Vec2 corners[4];
-        box->worldCorners(corners);
-        const rt::Vec2 c = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
-        return camera->worldToScreen({c.x, c.y, 0});
-    }
-    if (auto* circle = object.getComponent<rt::CircleCollider2D>()) {
-        const rt::Vec2 c = circle->worldCenter();
-        return camera->worldToScreen({c.x, c.y, 0});
-    }
-    return camera->worldToScreen(object.transform().position());
 }
 
 std::vector<GuideAction> findActions(rt::Engine& engine) {

@@ -5,6 +5,7 @@
 
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
+#include "platform/input/touch_point.h"
 
 namespace rt {
 class Engine;
@@ -47,9 +48,5 @@ std::vector<GuideAction> findActions(rt::Engine& engine);
 
 // The path of an object from its scene root ("Grid/EggsButton").
 std::string objectPath(const rt::GameObject& object);
-
-// Where a finger goes to touch an object, in window pixels: the centre of its UI image or
-// its collider, else its position.
-rt::Vec2 touchPoint(rt::Engine& engine, const rt::GameObject& object);
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "platform/audio/headless_mixer.h"
 #include "platform/effects/effects.h"
 #include "platform/input/input.h"
+#include "platform/input/touch_point.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/render/camera.h"
 #include "platform/render/image_catalog.h"
@@ -98,27 +99,7 @@ Vec2 TestHost::worldToScreen(Vec3 world) const {
 }
 
 Vec2 TestHost::screenPointOf(std::string_view path) const {
-    GameObject& target = object(path);
-    if (auto* image = target.getComponent<UIImage>()) {
-        Canvas* canvas = Canvas::of(target);
-        if (!canvas) throw std::runtime_error("\"" + std::string(path) + "\" is on no canvas");
-        const Affine2 toCanvas =
-            Canvas::elementToCanvas(target.transform(), canvas->transform(), false);
-        const Vec2 size = image->localSize(const_cast<Engine&>(engine_).module<ImageCatalog>());
-        const Vec2 centre{(0.5f - image->pivot.x) * size.x, (0.5f - image->pivot.y) * size.y};
-        return canvas->canvasToScreen(toCanvas.apply(centre));
-    }
-    if (auto* box = target.getComponent<BoxCollider2D>()) {
-        Vec2 corners[4];
-        box->worldCorners(corners);
-        const Vec2 c = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
-        return worldToScreen({c.x, c.y, 0});
-    }
-    if (auto* circle = target.getComponent<CircleCollider2D>()) {
-        const Vec2 c = circle->worldCenter();
-        return worldToScreen({c.x, c.y, 0});
-    }
-    return worldToScreen(target.transform().position());
+    return touchPoint(const_cast<Engine&>(engine_), object(path));
 }
 
 void TestHost::pressAt(Vec2 screenPixel) {
