@@ -8,7 +8,7 @@ namespace rt {
 
 // Where the game keeps its files (settings, analytics): the caller's choice
 // (the app's --data-dir) if given, else $XDG_DATA_HOME/tinybakery, else
-// $HOME/.local/share/tinybakery. As the XDG spec says, an empty or relative
+// $HOME/.local/share/tinybakery. As the XDG base directory rules say, an empty or relative
 // XDG_DATA_HOME is ignored. Throws std::runtime_error when no place is known.
 std::filesystem::path chooseUserDataDir(const std::optional<std::filesystem::path>& chosen,
                                         std::string_view xdgDataHome, std::string_view home);
