@@ -58,8 +58,9 @@ void DraggableItem::update() {
 
 void DraggableItem::onPress() {
     stop = false;
-    if (isLocked()) return;
-    grabbed_ = true;
+    // Also forgets a grab whose release the lock swallowed: this touch starts afresh.
+    grabbed_ = !isLocked();
+    if (!grabbed_) return;
     offset = transform().position() - fingerWorldPoint();
     raiseSorting();
     pressReactions();

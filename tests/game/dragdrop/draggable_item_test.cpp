@@ -107,6 +107,25 @@ TEST_F(DraggableItem_Kit, APressUnderTheLockGrabsNothingEvenIfTheLockClearsWhile
     EXPECT_EQ(raised, 2);
 }
 
+TEST_F(DraggableItem_Kit, AGrabWhoseReleaseTheLockSwallowedDoesNotCarryOverToTheNextTouch) {
+    auto& item = host.component<Drag_Mixing>("Item");
+    int ups = 0;
+    item.ActionUpEvent.subscribe([&] { ++ups; });
+    host.dragTo("Item", screen(0, -3), 0.2);
+    SettingHandler::isDrag = true;
+    host.release();
+
+    // The next touch comes while the lock still holds, and the lock clears under the finger.
+    host.press("Item");
+    SettingHandler::isDrag = false;
+    host.moveTo(screen(3, 0));
+    expectAt(position("Item"), {0, -3, 0});
+    host.release();
+    host.advance(1);
+    expectAt(position("Item"), {0, -3, 0});
+    EXPECT_EQ(ups, 0);
+}
+
 TEST_F(DraggableItem_Kit, TheHeldItemAndItsDirectChildrenRiseAndComeBackInOrder) {
     host.dragTo("Item", screen(0, -3), 0.2);
     EXPECT_EQ(order("Item"), 60);
