@@ -8,6 +8,7 @@
 #include "platform/services/settings.h"
 #include "shell/game_manager.h"
 #include "shell/rate_us_script.h"
+#include "shell/setting_handler.h"
 
 namespace game::testing {
 namespace {
@@ -76,6 +77,18 @@ TEST_F(ExitPopUpTest, TheBackKeyDoesNothingWhileTheSettingsOrPolicyPanelIsOpen) 
     host.click("Canvas/Policy");
     host.pressBack();
     EXPECT_FALSE(shown(kPopup));
+}
+
+TEST_F(ExitPopUpTest, TheKeyAndBothButtonsWorkWhileTheInputLockIsSet) {
+    SettingHandler::isDrag = true;
+    host.pressBack();
+    ASSERT_TRUE(shown(kPopup));
+    host.click("ExitPopUp/ExitPopBg/No");
+    EXPECT_FALSE(shown(kPopup));
+    EXPECT_TRUE(shown("Canvas/Play"));
+    host.pressBack();
+    host.click("ExitPopUp/ExitPopBg/Yes");
+    EXPECT_TRUE(host.device().quitRequested());
 }
 
 TEST_F(ExitPopUpTest, WorksWhileTheRateUsPromptHasTheGamePaused) {
