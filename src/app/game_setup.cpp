@@ -1,5 +1,8 @@
 #include "app/game_setup.h"
 
+#include <cstdio>
+#include <exception>
+
 #include "platform/backends/sdl/desktop_device.h"
 #include "platform/backends/sdl/test_ads.h"
 #include "platform/core/engine.h"
@@ -84,6 +87,34 @@ Wiring wireGame(rt::Engine& engine, const AppOptions& options, const AssetDirs& 
         engine.provide<rt::Ads>(std::make_unique<rt::NoAds>(*w.settings));
     }
     return w;
+}
+
+bool sceneCanStart(const AssetDirs& dirs, int scene) {
+    if (auto missing = missingScene(dirs, scene)) {
+        std::fprintf(stderr, "tinybakery: cannot start: %s\n", missing->c_str());
+        return false;
+    }
+    return true;
+}
+
+bool wireGameOrSay(rt::Engine& engine, const AppOptions& options, const AssetDirs& dirs,
+                   Wiring& wiring) {
+    try {
+        wiring = wireGame(engine, options, dirs);
+        return true;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tinybakery: cannot start: %s\n", e.what());
+        return false;
+    }
+}
+
+bool startFirstScene(rt::Engine& engine, int scene) {
+    engine.loadScene(scene);
+    engine.frame(0);
+    if (engine.activeSceneIndex() == scene) return true;
+    std::fprintf(stderr, "tinybakery: scene %d could not be started; the log above says why\n",
+                 scene);
+    return false;
 }
 
 }  // namespace game

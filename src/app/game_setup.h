@@ -47,6 +47,14 @@ struct Wiring {
 // cannot be made.
 Wiring wireGame(rt::Engine& engine, const AppOptions& options, const AssetDirs& dirs);
 
+// The start-up steps every mode shares. Each says on stderr what stands in the way and
+// returns false when the game cannot start.
+bool sceneCanStart(const AssetDirs& dirs, int scene);
+bool wireGameOrSay(rt::Engine& engine, const AppOptions& options, const AssetDirs& dirs,
+                   Wiring& wiring);
+// Loads the first scene and runs the frame that builds it.
+bool startFirstScene(rt::Engine& engine, int scene);
+
 // When the program started, for the cold-start figure.
 std::chrono::steady_clock::time_point processStart();
 double secondsSinceStart();

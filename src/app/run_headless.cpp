@@ -31,10 +31,7 @@ namespace {
 
 int headless(const AppOptions& options) {
     const AssetDirs dirs = assetDirs(options.assets);
-    if (auto missing = missingScene(dirs, options.scene)) {
-        std::fprintf(stderr, "tinybakery: cannot start: %s\n", missing->c_str());
-        return 1;
-    }
+    if (!sceneCanStart(dirs, options.scene)) return 1;
 
     rt::Engine engine;
     rt::Log& log = engine.log();
@@ -92,13 +89,7 @@ int headless(const AppOptions& options) {
     engine.module<rt::Audio>().setMixer(automation.wrapMixer(std::make_unique<rt::HeadlessMixer>(
         log, [&engine] { return engine.time().unscaledTime; }, (dirs.cooked / "sounds").string())));
 
-    engine.loadScene(options.scene);
-    engine.frame(0);
-    if (engine.activeSceneIndex() != options.scene) {
-        std::fprintf(stderr, "tinybakery: scene %d could not be started; the log above says why\n",
-                     options.scene);
-        return 1;
-    }
+    if (!startFirstScene(engine, options.scene)) return 1;
 
     // Frames of 1/60 s as fast as they go. While an interstitial covers the game no frame
     // runs (the game is held, as on a phone), but the run's clock goes on until it closes.

@@ -16,21 +16,13 @@ namespace game {
 
 int runScreenshot(const AppOptions& options) {
     const AssetDirs dirs = assetDirs(options.assets);
-    if (auto missing = missingScene(dirs, options.scene)) {
-        std::fprintf(stderr, "tinybakery: cannot start: %s\n", missing->c_str());
-        return 1;
-    }
+    if (!sceneCanStart(dirs, options.scene)) return 1;
 
     // Declared first so it outlives everything that reads images through it.
     rt::ImagePrefetcher images(rt::pngFileLoader(dirs.cooked));
     rt::Engine engine;
     Wiring wiring;
-    try {
-        wiring = wireGame(engine, options, dirs);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "tinybakery: cannot start: %s\n", e.what());
-        return 1;
-    }
+    if (!wireGameOrSay(engine, options, dirs, wiring)) return 1;
     // A picture needs no sound device; clip lengths still hold, so timing matches the window.
     engine.module<rt::Audio>().setMixer(std::make_unique<rt::HeadlessMixer>(
         engine.log(), [&engine] { return engine.time().unscaledTime; },
@@ -39,13 +31,7 @@ int runScreenshot(const AppOptions& options) {
     // Built before the GL context opens, so the scene's images decode meanwhile.
     engine.module<rt::Screen>().resize(options.size.width, options.size.height);
     engine.module<rt::SceneAssets>().setPrefetcher(&images);
-    engine.loadScene(options.scene);
-    engine.frame(0);
-    if (engine.activeSceneIndex() != options.scene) {
-        std::fprintf(stderr, "tinybakery: scene %d could not be started; the log above says why\n",
-                     options.scene);
-        return 1;
-    }
+    if (!startFirstScene(engine, options.scene)) return 1;
     rt::ScreenshotOptions shot;
     shot.width = options.size.width;
     shot.height = options.size.height;

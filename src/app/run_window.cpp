@@ -29,21 +29,13 @@ int windowFailed(const std::string& error) {
 
 int runWindow(const AppOptions& options) {
     const AssetDirs dirs = assetDirs(options.assets);
-    if (auto missing = missingScene(dirs, options.scene)) {
-        std::fprintf(stderr, "tinybakery: cannot start: %s\n", missing->c_str());
-        return 1;
-    }
+    if (!sceneCanStart(dirs, options.scene)) return 1;
 
     // Declared first so it outlives everything that reads images through it.
     rt::ImagePrefetcher images(rt::pngFileLoader(dirs.cooked));
     rt::Engine engine;
     Wiring wiring;
-    try {
-        wiring = wireGame(engine, options, dirs);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "tinybakery: cannot start: %s\n", e.what());
-        return 1;
-    }
+    if (!wireGameOrSay(engine, options, dirs, wiring)) return 1;
 
     std::string error;
     if (!rt::SdlHost::displayAvailable(error)) return windowFailed(error);
@@ -74,13 +66,7 @@ int runWindow(const AppOptions& options) {
     // window and its GL context come up (the longest part of a start).
     engine.module<rt::Screen>().resize(options.size.width, options.size.height);
     engine.module<rt::SceneAssets>().setPrefetcher(&images);
-    engine.loadScene(options.scene);
-    engine.frame(0);
-    if (engine.activeSceneIndex() != options.scene) {
-        std::fprintf(stderr, "tinybakery: scene %d could not be started; the log above says why\n",
-                     options.scene);
-        return 1;
-    }
+    if (!startFirstScene(engine, options.scene)) return 1;
 
     rt::SdlHostOptions window;
     window.width = options.size.width;
