@@ -3,8 +3,6 @@
 // a steady frame makes none.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -15,38 +13,7 @@
 #include "platform/effects/particle_effect.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_model.h"
-
-namespace {
-size_t allocations = 0;  // one thread: benchmarks run on the main thread
-}
-
-// A counting allocator. GCC cannot see that these news and deletes pair up,
-// since both are replaced here.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
+#include "support/counting_allocator.h"
 
 namespace {
 
@@ -114,9 +81,9 @@ struct BusyStation {
     }
 };
 
-void reportAllocations(benchmark::State& state, size_t before) {
+void reportAllocations(benchmark::State& state, const counting::Scope& allocations) {
     const auto perFrame =
-        static_cast<double>(allocations - before) / static_cast<double>(state.iterations());
+        static_cast<double>(allocations.count()) / static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = perFrame;
     if (perFrame > 0) state.SkipWithError("a steady frame allocated on the heap");
 }
@@ -125,12 +92,12 @@ void reportAllocations(benchmark::State& state, size_t before) {
 // the draw list built from it, a quad per particle.
 void BM_EffectsFrame(benchmark::State& state) {
     BusyStation station;
-    const size_t before = allocations;
+    const counting::Scope allocations;
     for (auto _ : state) {
         station.frame();
         benchmark::DoNotOptimize(station.list.world.data());
     }
-    reportAllocations(state, before);
+    reportAllocations(state, allocations);
     state.counters["quads"] = static_cast<double>(station.list.world.size());
 }
 BENCHMARK(BM_EffectsFrame);
@@ -139,12 +106,12 @@ BENCHMARK(BM_EffectsFrame);
 void BM_EffectsAdvance(benchmark::State& state) {
     BusyStation station;
     auto& effects = station.engine.module<rt::Effects>();
-    const size_t before = allocations;
+    const counting::Scope allocations;
     for (auto _ : state) {
         effects.advanceAnimation(1.0f / 60);
         benchmark::ClobberMemory();
     }
-    reportAllocations(state, before);
+    reportAllocations(state, allocations);
     state.counters["running"] = static_cast<double>(effects.runningCount());
 }
 BENCHMARK(BM_EffectsAdvance);

@@ -4,9 +4,6 @@
 // frame should show none).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -19,34 +16,10 @@
 #include "platform/render/screen.h"
 #include "platform/render/sprite.h"
 #include "platform/render/ui.h"
+#include "support/counting_allocator.h"
 
 // Kept out of line: inlined into the same function as a new, GCC takes the
 // free() for a mismatched deallocation.
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
 namespace rt {
 namespace {
 
@@ -95,10 +68,9 @@ class Busy {
     std::vector<std::string> images;
 };
 
-void reportAllocations(benchmark::State& state, long before) {
-    state.counters["allocs/iter"] =
-        benchmark::Counter(static_cast<double>(gAllocations.load() - before) /
-                           static_cast<double>(state.iterations()));
+void reportAllocations(benchmark::State& state, const counting::Scope& allocations) {
+    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(allocations.count()) /
+                                                       static_cast<double>(state.iterations()));
 }
 
 void BM_BuildDrawList(benchmark::State& state) {
@@ -106,12 +78,12 @@ void BM_BuildDrawList(benchmark::State& state) {
     RenderModel& model = busy.engine.module<RenderModel>();
     DrawList list;
     for (int i = 0; i < 3; ++i) model.build(list);
-    const long before = gAllocations.load();
+    const counting::Scope allocations;
     for (auto _ : state) {
         model.build(list);
         benchmark::DoNotOptimize(list.world.data());
     }
-    reportAllocations(state, before);
+    reportAllocations(state, allocations);
     state.counters["quads"] =
         static_cast<double>(list.masks.size() + list.world.size() + list.overlay.size());
 }
@@ -128,7 +100,7 @@ void BM_FrameAndDrawList(benchmark::State& state) {
         busy.engine.frame(1.0f / 60);
         model.build(list);
     }
-    const long before = gAllocations.load();
+    const counting::Scope allocations;
     float x = 0;
     for (auto _ : state) {
         input.pointerMove(0, {x, 300});
@@ -137,7 +109,7 @@ void BM_FrameAndDrawList(benchmark::State& state) {
         model.build(list);
         benchmark::DoNotOptimize(list.world.data());
     }
-    reportAllocations(state, before);
+    reportAllocations(state, allocations);
 }
 BENCHMARK(BM_FrameAndDrawList)->Arg(500);
 

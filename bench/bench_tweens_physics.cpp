@@ -4,35 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
-#include <cstdlib>
-#include <new>
 
 #include "platform/core/engine.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/physics/physics_world.h"
 #include "platform/tween/tweens.h"
-
-namespace {
-
-// Every heap allocation of the program passes through here while counting.
-std::size_t allocations = 0;
-bool counting = false;
-
-}  // namespace
-
-// Kept out of line: once inlined, GCC takes the malloc/free pairing across a
-// replaced operator new and delete for a mismatch.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/counting_allocator.h"
 
 namespace {
 
@@ -104,7 +81,7 @@ struct BusyScene {
     }
 };
 
-void report(benchmark::State& state, std::size_t allocs, const BusyScene& s) {
+void report(benchmark::State& state, long allocs, const BusyScene& s) {
     state.counters["allocs/iter"] =
         benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
     state.counters["contacts"] = s.contactsPerStep;
@@ -115,10 +92,12 @@ void report(benchmark::State& state, std::size_t allocs, const BusyScene& s) {
 // A whole engine frame of one fixed step (the frame time equals the step).
 void BM_FrameWithTweensAndTriggers(benchmark::State& state) {
     BusyScene s;
-    allocations = 0;
-    counting = true;
-    for (auto _ : state) s.engine.frame(rt::Time::kFixedStep);
-    counting = false;
+    long allocations = 0;
+    {
+        const counting::Scope scope;
+        for (auto _ : state) s.engine.frame(rt::Time::kFixedStep);
+        allocations = scope.count();
+    }
     report(state, allocations, s);
 }
 BENCHMARK(BM_FrameWithTweensAndTriggers);
@@ -126,10 +105,12 @@ BENCHMARK(BM_FrameWithTweensAndTriggers);
 void BM_PhysicsStep(benchmark::State& state) {
     BusyScene s;
     auto& world = s.engine.module<rt::PhysicsWorld>();
-    allocations = 0;
-    counting = true;
-    for (auto _ : state) world.fixedStep(rt::Time::kFixedStep);
-    counting = false;
+    long allocations = 0;
+    {
+        const counting::Scope scope;
+        for (auto _ : state) world.fixedStep(rt::Time::kFixedStep);
+        allocations = scope.count();
+    }
     report(state, allocations, s);
 }
 BENCHMARK(BM_PhysicsStep);
@@ -137,10 +118,12 @@ BENCHMARK(BM_PhysicsStep);
 void BM_TweenPass(benchmark::State& state) {
     BusyScene s;
     auto& tweens = s.engine.module<rt::Tweens>();
-    allocations = 0;
-    counting = true;
-    for (auto _ : state) tweens.advanceTweens(rt::Time::kFixedStep);
-    counting = false;
+    long allocations = 0;
+    {
+        const counting::Scope scope;
+        for (auto _ : state) tweens.advanceTweens(rt::Time::kFixedStep);
+        allocations = scope.count();
+    }
     report(state, allocations, s);
 }
 BENCHMARK(BM_TweenPass);

@@ -1,38 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "render_fixture.h"
-
-// Counts every allocation made through operator new in this program, so a test
-// can prove that a steady frame allocates nothing.
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/counting_allocator.h"
 
 namespace rt::test {
 namespace {
@@ -55,9 +26,13 @@ TEST_F(RenderTest, ASteadyFrameAllocatesNothing) {
     list.overlay.push_back(sprite("", {0, 4}, {16, 1}, 0, {1, 1, 1, 0.5f}));
 
     for (int frame = 0; frame < 3; ++frame) renderer->draw(list, width, height);  // warm up
-    const long before = gAllocations.load();
-    for (int frame = 0; frame < 10; ++frame) renderer->draw(list, width, height);
-    EXPECT_EQ(gAllocations.load() - before, 0);
+    long allocations = 0;
+    {
+        const counting::Scope scope;
+        for (int frame = 0; frame < 10; ++frame) renderer->draw(list, width, height);
+        allocations = scope.count();
+    }
+    EXPECT_EQ(allocations, 0);
     EXPECT_GT(renderer->lastFrame().quads, 500);
 }
 

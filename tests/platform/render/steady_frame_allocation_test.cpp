@@ -1,12 +1,7 @@
 // A steady frame — pointer routing, engine update and the draw-list build —
-// allocates nothing. Counted by replacing the global operator new for the
-// whole test program; only allocations made on this thread while a counter
-// is open are counted, so other tests are untouched. The operators are kept
-// out of line: inlined next to a new, GCC takes the free() for a mismatch.
+// allocates nothing. This file holds the test program's counting allocator.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -22,58 +17,12 @@
 #include "platform/render/ui.h"
 #include "platform/tween/tweens.h"
 #include "support/busy_scene.h"
-
-namespace {
-thread_local bool tCounting = false;
-thread_local long tAllocations = 0;
-
-void* allocate(std::size_t size) {
-    if (tCounting) ++tAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    return allocate(size);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (tCounting) ++tAllocations;
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    if (tCounting) ++tAllocations;
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/counting_allocator.h"
 
 namespace rt {
 namespace {
 
-// Allocations on this thread between construction and count().
-class AllocationCounter {
-  public:
-    AllocationCounter() {
-        tAllocations = 0;
-        tCounting = true;
-    }
-    ~AllocationCounter() { tCounting = false; }
-    long count() const { return tAllocations; }
-};
+using AllocationCounter = counting::Scope;
 
 class Idle final : public Component {
   public:
