@@ -6,8 +6,8 @@
 #include "platform/backends/sdl/desktop_device.h"
 #include "platform/backends/sdl/test_ads.h"
 #include "platform/core/engine.h"
-#include "platform/effects/effects.h"
 #include "platform/render/image_catalog.h"
+#include "platform/scene/content_folders.h"
 #include "platform/scene/scene_file_loader.h"
 #include "platform/services/json_lines_analytics.h"
 #include "platform/services/no_ads.h"
@@ -63,9 +63,7 @@ Wiring wireGame(rt::Engine& engine, const AppOptions& options, const AssetDirs& 
     Wiring w;
     w.dataDir = rt::prepareUserDataDir(options.dataDir);
 
-    engine.setSceneLoader(std::make_unique<rt::SceneFileLoader>(dirs.source));
-    engine.module<rt::ImageCatalog>().loadManifest(dirs.cooked / "sprites" / "manifest.json");
-    engine.module<rt::Effects>().clips().setDirectory((dirs.source / "animations").string());
+    rt::useContentFolders(engine, dirs.source, dirs.cooked);
 
     auto settings = std::make_unique<rt::Settings>(log, w.dataDir / rt::kSettingsFileName);
     w.settings = settings.get();

@@ -10,10 +10,8 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/headless_mixer.h"
 #include "platform/core/engine.h"
-#include "platform/effects/effects.h"
-#include "platform/render/image_catalog.h"
 #include "platform/render/screen.h"
-#include "platform/scene/scene_file_loader.h"
+#include "platform/scene/content_folders.h"
 #include "platform/services/json_lines_analytics.h"
 #include "platform/services/no_ads.h"
 #include "platform/services/recording_analytics.h"
@@ -37,9 +35,7 @@ int headless(const AppOptions& options) {
     rt::Log& log = engine.log();
     // The game's own lines still go to stderr; a long run keeps only the recent ones in memory.
     log.setCapacity(2000);
-    engine.setSceneLoader(std::make_unique<rt::SceneFileLoader>(dirs.source));
-    engine.module<rt::ImageCatalog>().loadManifest(dirs.cooked / "sprites" / "manifest.json");
-    engine.module<rt::Effects>().clips().setDirectory((dirs.source / "animations").string());
+    rt::useContentFolders(engine, dirs.source, dirs.cooked);
     engine.module<IdleHintInstaller>();
     rt::Screen& screen = engine.module<rt::Screen>();
     screen.width = options.size.width;

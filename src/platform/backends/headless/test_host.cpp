@@ -5,15 +5,13 @@
 
 #include "platform/audio/audio.h"
 #include "platform/audio/headless_mixer.h"
-#include "platform/effects/effects.h"
 #include "platform/input/input.h"
 #include "platform/input/touch_point.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/render/camera.h"
-#include "platform/render/image_catalog.h"
 #include "platform/render/screen.h"
 #include "platform/render/ui.h"
-#include "platform/scene/scene_file_loader.h"
+#include "platform/scene/content_folders.h"
 #include "platform/services/recording_ads.h"
 #include "platform/services/recording_analytics.h"
 #include "platform/services/recording_device.h"
@@ -51,8 +49,7 @@ TestHost::TestHost(TestHostOptions options) : clock_(engine_) {
     device_ = device.get();
     engine_.provide<Device>(std::move(device));
 
-    engine_.setSceneLoader(std::make_unique<SceneFileLoader>(options.assets));
-    engine_.module<ImageCatalog>().loadManifest(options.cooked / "sprites" / "manifest.json");
+    useContentFolders(engine_, options.assets, options.cooked);
     Screen& screen = engine_.module<Screen>();
     screen.width = 1280;
     screen.height = 723;
@@ -62,8 +59,6 @@ TestHost::TestHost(TestHostOptions options) : clock_(engine_) {
         (options.cooked / "sounds").string());
     mixer_ = mixer.get();
     engine_.module<Audio>().setMixer(std::move(mixer));
-
-    engine_.module<Effects>().clips().setDirectory((options.assets / "animations").string());
 
     input_ = &engine_.module<Input>();
 }
