@@ -92,12 +92,9 @@ void report(benchmark::State& state, long allocs, const BusyScene& s) {
 // A whole engine frame of one fixed step (the frame time equals the step).
 void BM_FrameWithTweensAndTriggers(benchmark::State& state) {
     BusyScene s;
-    long allocations = 0;
-    {
-        const counting::Scope scope;
+    const long allocations = counting::during([&] {
         for (auto _ : state) s.engine.frame(rt::Time::kFixedStep);
-        allocations = scope.count();
-    }
+    });
     report(state, allocations, s);
 }
 BENCHMARK(BM_FrameWithTweensAndTriggers);
@@ -105,12 +102,9 @@ BENCHMARK(BM_FrameWithTweensAndTriggers);
 void BM_PhysicsStep(benchmark::State& state) {
     BusyScene s;
     auto& world = s.engine.module<rt::PhysicsWorld>();
-    long allocations = 0;
-    {
-        const counting::Scope scope;
+    const long allocations = counting::during([&] {
         for (auto _ : state) world.fixedStep(rt::Time::kFixedStep);
-        allocations = scope.count();
-    }
+    });
     report(state, allocations, s);
 }
 BENCHMARK(BM_PhysicsStep);
@@ -118,12 +112,9 @@ BENCHMARK(BM_PhysicsStep);
 void BM_TweenPass(benchmark::State& state) {
     BusyScene s;
     auto& tweens = s.engine.module<rt::Tweens>();
-    long allocations = 0;
-    {
-        const counting::Scope scope;
+    const long allocations = counting::during([&] {
         for (auto _ : state) tweens.advanceTweens(rt::Time::kFixedStep);
-        allocations = scope.count();
-    }
+    });
     report(state, allocations, s);
 }
 BENCHMARK(BM_TweenPass);

@@ -26,12 +26,9 @@ TEST_F(RenderTest, ASteadyFrameAllocatesNothing) {
     list.overlay.push_back(sprite("", {0, 4}, {16, 1}, 0, {1, 1, 1, 0.5f}));
 
     for (int frame = 0; frame < 3; ++frame) renderer->draw(list, width, height);  // warm up
-    long allocations = 0;
-    {
-        const counting::Scope scope;
+    const long allocations = counting::during([&] {
         for (int frame = 0; frame < 10; ++frame) renderer->draw(list, width, height);
-        allocations = scope.count();
-    }
+    });
     EXPECT_EQ(allocations, 0);
     EXPECT_GT(renderer->lastFrame().quads, 500);
 }

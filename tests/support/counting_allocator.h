@@ -35,6 +35,14 @@ class Scope {
     long count() const { return tAllocations; }
 };
 
+// Allocations that `work` makes on this thread.
+template <class Work>
+long during(Work&& work) {
+    const Scope scope;
+    work();
+    return scope.count();
+}
+
 }  // namespace counting
 
 [[gnu::noinline]] void* operator new(std::size_t size) {
