@@ -8,7 +8,7 @@
 #include "platform/tween/tweens.h"
 #include "shell/setting_handler.h"
 #include "stations/mixing/mixing_manager.h"
-#include "stations/mixing/station_steps.h"
+#include "stations/common/station_steps.h"
 
 namespace game {
 

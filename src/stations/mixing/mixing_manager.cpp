@@ -11,7 +11,7 @@
 #include "shell/my_button.h"
 #include "shell/scene_flow.h"
 #include "shell/setting_handler.h"
-#include "stations/mixing/station_steps.h"
+#include "stations/common/station_steps.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "stations/mixing/station_steps.h"
+#include "stations/common/station_steps.h"
 
 #include <memory>
 #include <stdexcept>

@@ -16,7 +16,7 @@ class Tween;
 
 namespace game {
 
-// The small steps that the mixing station's sequences are made of.
+// The small steps that every station's sequences are made of.
 
 void playSound(std::string_view name);
 void stopSound(std::string_view name);
