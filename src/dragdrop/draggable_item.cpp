@@ -59,7 +59,10 @@ void DraggableItem::update() {
 void DraggableItem::onPress() {
     stop = false;
     // Also forgets a grab whose release the lock swallowed: this touch starts afresh.
-    grabbed_ = !isLocked();
+    // The first grab takes the rest position, so it waits until the item has arrived: a
+    // rest position taken from an item still sliding in would send it home to a point on
+    // its way, perhaps off the screen, after every miss.
+    grabbed_ = !isLocked() && (positionSet || !rt::tween::carried(gameObject()));
     if (!grabbed_) return;
     offset = transform().position() - fingerWorldPoint();
     raiseSorting();

@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/physics/collider_2d.h"
+#include "platform/tween/tweens.h"
 
 namespace game {
 
@@ -10,6 +11,10 @@ RT_REGISTER(MyButton, RT_FIELD(targetObject) RT_FIELD(methodName) RT_FIELD(param
                           RT_REQUIRE(rt::Collider2D));
 
 void MyButton::onPress() {
+    // Nothing on a tray answers before the tray has arrived: what it sets going expects
+    // the tray where it stops.
+    if (const rt::GameObject* holder = gameObject().parent(); holder && rt::tween::carried(*holder))
+        return;
     if (parameterInt == kNoArgument)
         engine().sendMessage(*targetObject, methodName);
     else

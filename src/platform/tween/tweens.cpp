@@ -105,6 +105,13 @@ Tweens::Goal goal3(Vec3 v) {
 }
 }  // namespace
 
+bool carried(const GameObject& object) {
+    const Tweens& tweens = object.engine().module<Tweens>();
+    for (const GameObject* o = &object; o; o = o->parent())
+        if (tweens.moves(*o)) return true;
+    return false;
+}
+
 Tween moveTo(GameObject& target, Vec3 world, float seconds) {
     return make(Tweens::Kind::Move, target, goal3(world), seconds);
 }
@@ -173,6 +180,15 @@ Tween Tweens::create(Kind kind, Object& target, const Goal& goal, float seconds)
     r.createdAt = engine_.time().time;
     (updating_ ? pending_ : order_).push_back(slot);
     return Tween(this, slot, r.generation);
+}
+
+bool Tweens::moves(const GameObject& object) const {
+    return std::any_of(records_.begin(), records_.end(), [&](const Record& r) {
+        const bool live = r.state == State::Running || r.state == State::Pending;
+        const bool motion =
+            r.kind == Kind::Move || r.kind == Kind::MoveLocal || r.kind == Kind::JumpLocal;
+        return live && motion && r.target.get() == &object;
+    });
 }
 
 size_t Tweens::activeCount() const {

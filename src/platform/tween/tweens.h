@@ -92,6 +92,10 @@ Tween imageColor(UIImage& image, Color color, float seconds);
 // A UI image's horizontal fill amount.
 Tween imageFill(UIImage& image, float fillAmount, float seconds);
 
+// Whether a move or a jump, started or waiting for its first update, is carrying the
+// object or one of its parents: the object is on its way and not yet where it will stay.
+bool carried(const GameObject& object);
+
 }  // namespace tween
 
 // The module that runs tweens at step 7 of the frame. Tween records are pooled,
@@ -123,6 +127,8 @@ class Tweens final : public Module {
     Tween create(Kind kind, Object& target, const Goal& goal, float seconds);
     // Tweens that have neither ended nor been killed (started or not).
     size_t activeCount() const;
+    // Whether a live move or jump has this very object as its target.
+    bool moves(const GameObject& object) const;
 
   private:
     friend class Tween;

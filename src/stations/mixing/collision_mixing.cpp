@@ -7,8 +7,8 @@
 #include "platform/render/sprite.h"
 #include "platform/tween/tweens.h"
 #include "shell/setting_handler.h"
-#include "stations/mixing/mixing_manager.h"
 #include "stations/common/station_steps.h"
+#include "stations/mixing/mixing_manager.h"
 
 namespace game {
 
@@ -17,6 +17,13 @@ RT_REGISTER(CollisionMixing, RT_BASE(DropTarget) RT_HANDLER(DelayMixture));
 namespace {
 
 constexpr rt::Color kOpaque{1, 1, 1, 1};
+
+// What the bowl takes of each: never more. Two eggs can be on their way at once (one let go
+// and gliding home while another goes in, then the settings panel's close clears the lock
+// mid-crack), so each egg and cube keeps its own number from its contact, and only the last
+// one sends the tray away: the task-done steps run once.
+constexpr int kEggs = 3;
+constexpr int kButterCubes = 2;
 
 }  // namespace
 
@@ -50,6 +57,7 @@ void CollisionMixing::onTriggerEnter(rt::Collider2D& other) {
 // The input lock holds from the contact until the liquid has settled (4.1 s).
 void CollisionMixing::eggsColl(Drag_Mixing& item) {
     MixingManager& m = *mainScript;
+    if (m.eggcount >= kEggs) return;
     rt::GameObject& egg = item.gameObject();
     playSound("Egg ");
     m.indicator->setActive(false);
@@ -57,7 +65,7 @@ void CollisionMixing::eggsColl(Drag_Mixing& item) {
     rt::Ref<rt::GameObject> liquid(egg.child(1));
     rt::tween::scaleTo(egg, 2, 0.7f);
     SettingHandler::isDrag = true;
-    ++m.eggcount;
+    const int number = ++m.eggcount;
     setChildColliders(*m.eggs, false, &egg);
     engine().destroy(item);
     egg.transform().setParent(&transform());
@@ -66,11 +74,11 @@ void CollisionMixing::eggsColl(Drag_Mixing& item) {
     chain({moveLocal(e, {0.51f, 0.39f, 0}, 0.2f), moveLocal(e, {0.91f, 0.39f, 0}, 0.2f),
            moveLocal(e, {0.51f, 0.39f, 0}, 0.2f), moveLocal(e, {-2.98f, 2.45f, 0}, 1),
            rotateLocal(e, {1, 1, 90}, 1)},
-          [this, e, shell, liquid] { eggCracks(e, shell, liquid); });
+          [this, e, shell, liquid, number] { eggCracks(e, shell, liquid, number); });
 }
 
 void CollisionMixing::eggCracks(rt::Ref<rt::GameObject> egg, rt::Ref<rt::GameObject> shell,
-                                rt::Ref<rt::GameObject> liquid) {
+                                rt::Ref<rt::GameObject> liquid, int number) {
     MixingManager& m = *mainScript;
     shell->setActive(true);
     playSound("Egg Cracking");
@@ -80,17 +88,17 @@ void CollisionMixing::eggCracks(rt::Ref<rt::GameObject> egg, rt::Ref<rt::GameObj
     engine().log().info("drag script " + egg->name());
     rt::tween::moveLocalTo(*liquid, {-2.64f, 1.14f, 0}, 0.5f)
         .onStart([liquid] { liquid->setActive(true); })
-        .onComplete([this, shell, liquid] {
+        .onComplete([this, shell, liquid, number] {
             rt::tween::moveLocalTo(*liquid, {-2.72f, -0.3f, 0}, 1)
-                .onComplete([this, shell, liquid] {
-                    element(mainScript->bowlEggs, mainScript->eggcount - 1).setActive(true);
+                .onComplete([this, shell, liquid, number] {
+                    element(mainScript->bowlEggs, number - 1).setActive(true);
                     shell->setActive(false);
                     liquid->setActive(false);
                     SettingHandler::isDrag = false;
                     setChildColliders(*mainScript->eggs, true);
                 });
             // The tray leaves while the last egg is still falling.
-            if (mainScript->eggcount >= 3) {
+            if (number == kEggs) {
                 setCollider(gameObject(), false);
                 setCollider(*mainScript->butterColl, true);
                 rt::tween::moveTo(element(mainScript->workingObj, mainScript->indexPas), kTrayGone,
@@ -122,26 +130,27 @@ void CollisionMixing::gridComesBack(bool moveIndicator) {
 // Butter: up over the bowl, down into it, and it melts. The input lock holds for the 2 s.
 void CollisionMixing::butterColl(Drag_Mixing& item) {
     MixingManager& m = *mainScript;
+    if (m.butterCount >= kButterCubes) return;
     rt::GameObject& cube = item.gameObject();
     playSound("Collision");
     m.indicator->setActive(false);
-    ++m.butterCount;
+    const int number = ++m.butterCount;
     engine().destroy(item);
     SettingHandler::isDrag = true;
     setChildColliders(*m.buterCubes, false, &cube);
     rt::Ref<rt::GameObject> c(cube);
     chain({moveLocal(c, {-9.46f, 6.44f, 0}, 1), moveLocal(c, {-9.46f, 3.09f, 0}, 1)},
-          [this, c] { butterMelts(c); });
+          [this, c, number] { butterMelts(c, number); });
 }
 
-void CollisionMixing::butterMelts(rt::Ref<rt::GameObject> cube) {
+void CollisionMixing::butterMelts(rt::Ref<rt::GameObject> cube, int number) {
     MixingManager& m = *mainScript;
     cube->setActive(false);
-    element(m.meltButter, m.butterCount - 1).setActive(true);
+    element(m.meltButter, number - 1).setActive(true);
     SettingHandler::isDrag = false;
     setChildColliders(*m.buterCubes, true);
     cube->transform().setParent(&m.bowlItems->transform());
-    if (m.butterCount < 2) return;
+    if (number != kButterCubes) return;
     showBurst(m.hit6);
     playSound("hit6");
     for (const auto& melted : m.meltButter)

@@ -24,11 +24,12 @@ class CollisionMixing final : public DropTarget {
 
   private:
     void eggsColl(Drag_Mixing& item);
+    // `number` is the egg's place in the count (1 to 3), fixed at its contact.
     void eggCracks(rt::Ref<rt::GameObject> egg, rt::Ref<rt::GameObject> shell,
-                   rt::Ref<rt::GameObject> liquid);
+                   rt::Ref<rt::GameObject> liquid, int number);
     void eggsDone();
     void butterColl(Drag_Mixing& item);
-    void butterMelts(rt::Ref<rt::GameObject> cube);
+    void butterMelts(rt::Ref<rt::GameObject> cube, int number);
     void bakeBoxColl(Drag_Mixing& item);
     rt::Routine DelayBakingParticle(rt::Ref<rt::GameObject> temp);
     void beaterColl(Drag_Mixing& item);
