@@ -2,8 +2,9 @@
 PRESET ?= $(if $(CI),ci,dev)
 BUILD := build/$(PRESET)
 GAME := $(BUILD)/src/app/tinybakery
+PREFIX ?= /usr/local
 
-.PHONY: all deps configure build play demo test bench lint format clean
+.PHONY: all deps configure build play demo test bench lint format clean install package
 
 all: build
 
@@ -25,6 +26,14 @@ demo: build
 
 test: build
 	ctest --preset $(PRESET)
+
+# The game, its content, desktop entry, icons and metadata under PREFIX (bin/, share/).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+
+# A .deb and a .tar.gz of the same layout, in $(BUILD).
+package: build
+	cd $(BUILD) && cpack
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.2; done

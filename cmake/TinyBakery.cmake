@@ -24,3 +24,11 @@ function(tb_glob_sources out)
   endforeach()
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
+
+# Leaves the note beside a program of the build tree that tells it where the game's content
+# is: scenes from the repository, images and sounds from this build. Installing copies the
+# program alone, so an installed game finds its content relative to itself instead.
+function(tb_content_note target)
+  file(GENERATE OUTPUT $<TARGET_FILE_DIR:${target}>/content-folders.txt
+       CONTENT "source=${PROJECT_SOURCE_DIR}/assets\ncooked=${PROJECT_BINARY_DIR}/assets\n")
+endfunction()

@@ -34,6 +34,10 @@ int runApp(int argc, char** argv) {
         std::fputs(usage(program).c_str(), stdout);
         return 0;
     }
+    if (parsed.options.version) {
+        std::puts(versionLine().c_str());
+        return 0;
+    }
     switch (parsed.options.mode) {
         case RunMode::Window:
             return runWindow(parsed.options);

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/backends/sdl/desktop_device.h"
+#include "platform/backends/sdl/program_dir.h"
 #include "platform/backends/sdl/test_ads.h"
 #include "platform/core/engine.h"
 #include "platform/render/image_catalog.h"
@@ -30,12 +31,7 @@ double secondsSinceStart() {
 }
 
 AssetDirs assetDirs(const std::optional<std::filesystem::path>& assets) {
-    AssetDirs dirs{TB_SOURCE_ASSETS, TB_COOKED_ASSETS};
-    if (assets) {
-        dirs.source = *assets;
-        if (std::filesystem::exists(*assets / "sprites" / "manifest.json")) dirs.cooked = *assets;
-    }
-    return dirs;
+    return locateContent(assets, rt::programDirectory());
 }
 
 std::optional<std::string> missingScene(const AssetDirs& dirs, int scene) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/content_location.h"
 #include "app/options.h"
 
 namespace rt {
@@ -17,16 +18,9 @@ class ScreenOverlay;
 
 namespace game {
 
-// Scenes, prefabs and animation clips come from the assets source folder;
-// images and sounds from the cooked folder the build writes.
-struct AssetDirs {
-    std::filesystem::path source;
-    std::filesystem::path cooked;
-};
-
-// Without --assets: the repository's assets and this build's cooked ones.
-// With --assets DIR: scenes from DIR, and images and sounds from DIR too when
-// it holds cooked sprites (sprites/manifest.json), else from this build.
+// The game's content for this program (locateContent from the program's own folder):
+// with --assets DIR, scenes from DIR and images and sounds too when DIR holds cooked
+// sprites; else a build tree's folders, or the installed layout beside the program.
 AssetDirs assetDirs(const std::optional<std::filesystem::path>& assets);
 
 // What stands in the way of starting build index `scene`, in words; nothing

@@ -69,6 +69,8 @@ ParsedOptions parseOptions(std::span<const std::string_view> args) {
 
         if (name == "--help" || name == "-h") {
             o.help = true;
+        } else if (name == "--version") {
+            if (!flag(o.version)) return fail("--version takes no value");
         } else if (name == "--fullscreen") {
             if (!flag(o.fullscreen)) return fail("--fullscreen takes no value");
         } else if (name == "--headless") {
@@ -221,7 +223,12 @@ std::string usage(std::string_view program) {
            "  --seconds S             end after S seconds (headless: fail, if a script or the\n"
            "                          autoplay has not finished by then)\n"
            "  --shots DIR             in the window: a PNG in DIR at every scene change\n"
+           "  --version               print the version and end\n"
            "  -h, --help              show this help\n";
+}
+
+std::string versionLine() {
+    return std::string("tinybakery ") + TB_VERSION;
 }
 
 }  // namespace game

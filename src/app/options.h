@@ -45,6 +45,7 @@ struct AppOptions {
     std::optional<double> seconds;  // run time after which the run ends (headless: a limit)
     std::optional<std::filesystem::path> shots;  // window: a PNG at every scene change
     bool help = false;
+    bool version = false;
 };
 
 struct ParsedOptions {
@@ -59,5 +60,8 @@ ParsedOptions parseOptions(std::span<const std::string_view> args);
 ParsedOptions parseOptions(int argc, const char* const* argv);
 
 std::string usage(std::string_view program);
+
+// "tinybakery 0.1.0": the program and the version it was built as.
+std::string versionLine();
 
 }  // namespace game

@@ -55,9 +55,12 @@ TEST(AppOptions, AScreenshotRunTakesItsFileTimeAndSize) {
 TEST(AppOptions, HelpIsRecognisedAndTheUsageListsEveryOption) {
     EXPECT_TRUE(parse({"--help"}).options.help);
     EXPECT_TRUE(parse({"-h"}).options.help);
+    EXPECT_TRUE(parse({"--version"}).options.version);
+    EXPECT_EQ(versionLine().rfind("tinybakery ", 0), 0u) << versionLine();
     const std::string text = usage("tinybakery");
-    for (const char* option : {"--fullscreen", "--size", "--scene", "--data-dir", "--assets",
-                               "--online", "--offline", "--ads", "--screenshot", "--at"})
+    for (const char* option :
+         {"--fullscreen", "--size", "--scene", "--data-dir", "--assets", "--online", "--offline",
+          "--ads", "--screenshot", "--at", "--version"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
 }
 
@@ -76,19 +79,21 @@ TEST_P(AppOptionsRejects, WithAMessageNamingTheProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     BadCommandLines, AppOptionsRejects,
-    testing::Values(
-        Rejected{{"--frobnicate"}, "--frobnicate"}, Rejected{{"extra"}, "extra"},
-        Rejected{{"--scene"}, "needs a value"}, Rejected{{"--scene", "-1"}, "--scene"},
-        Rejected{{"--scene", "two"}, "two"}, Rejected{{"--scene", "1000"}, "--scene"},
-        Rejected{{"--size", "1280"}, "WIDTHxHEIGHT"}, Rejected{{"--size", "0x720"}, "--size"},
-        Rejected{{"--size", "1280x"}, "--size"}, Rejected{{"--size", "99999x100"}, "--size"},
-        Rejected{{"--size", "12.5x10"}, "--size"}, Rejected{{"--ads", "real"}, "real"},
-        Rejected{{"--online", "--offline"}, "contradict"},
-        Rejected{{"--fullscreen=yes"}, "no value"}, Rejected{{"--at", "3"}, "--screenshot"},
-        Rejected{{"--screenshot", "a.png", "--at", "-1"}, "--at"},
-        Rejected{{"--screenshot", "a.png", "--at", "nan"}, "--at"},
-        Rejected{{"--screenshot", "a.png", "--fullscreen"}, "--fullscreen"},
-        Rejected{{"--screenshot="}, "path"}, Rejected{{"--data-dir", ""}, "path"}));
+    testing::Values(Rejected{{"--frobnicate"}, "--frobnicate"}, Rejected{{"extra"}, "extra"},
+                    Rejected{{"--scene"}, "needs a value"}, Rejected{{"--scene", "-1"}, "--scene"},
+                    Rejected{{"--scene", "two"}, "two"}, Rejected{{"--scene", "1000"}, "--scene"},
+                    Rejected{{"--size", "1280"}, "WIDTHxHEIGHT"},
+                    Rejected{{"--size", "0x720"}, "--size"},
+                    Rejected{{"--size", "1280x"}, "--size"},
+                    Rejected{{"--size", "99999x100"}, "--size"},
+                    Rejected{{"--size", "12.5x10"}, "--size"}, Rejected{{"--ads", "real"}, "real"},
+                    Rejected{{"--online", "--offline"}, "contradict"},
+                    Rejected{{"--fullscreen=yes"}, "no value"},
+                    Rejected{{"--version=2"}, "no value"}, Rejected{{"--at", "3"}, "--screenshot"},
+                    Rejected{{"--screenshot", "a.png", "--at", "-1"}, "--at"},
+                    Rejected{{"--screenshot", "a.png", "--at", "nan"}, "--at"},
+                    Rejected{{"--screenshot", "a.png", "--fullscreen"}, "--fullscreen"},
+                    Rejected{{"--screenshot="}, "path"}, Rejected{{"--data-dir", ""}, "path"}));
 
 }  // namespace
 }  // namespace game
