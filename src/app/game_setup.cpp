@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/backends/common/test_ads.h"
 #include "platform/backends/sdl/desktop_device.h"
 #include "platform/backends/sdl/program_dir.h"
-#include "platform/backends/sdl/test_ads.h"
 #include "platform/core/engine.h"
 #include "platform/render/image_catalog.h"
 #include "platform/scene/content_folders.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/backends/sdl/image_prefetch.h"
+#include "platform/backends/common/image_prefetch.h"
 
 namespace rt {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/backends/sdl/test_ads.h"
+#include "platform/backends/common/test_ads.h"
 #include "platform/core/engine.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/image_catalog.h"

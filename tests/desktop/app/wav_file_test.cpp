@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends/sdl/wav_file.h"
+#include "platform/backends/common/wav_file.h"
 
 namespace rt {
 namespace {

@@ -12,7 +12,7 @@
 #include "app/temp_dir.h"
 #include "platform/audio/headless_mixer.h"
 #include "platform/audio/wav_info.h"
-#include "platform/backends/sdl/openal_mixer.h"
+#include "platform/backends/common/openal_mixer.h"
 #include "platform/core/log.h"
 #include "sound_capture.h"
 

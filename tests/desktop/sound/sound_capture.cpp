@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/backends/sdl/wav_file.h"
+#include "platform/backends/common/wav_file.h"
 
 namespace rt::test {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "platform/audio/audio.h"
+#include "platform/backends/common/frame_drawer.h"
+#include "platform/backends/common/screen_overlay.h"
 #include "platform/backends/gles2/image_file.h"
-#include "platform/backends/sdl/frame_drawer.h"
-#include "platform/backends/sdl/screen_overlay.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
@@ -69,6 +69,7 @@ std::unique_ptr<SdlHost> SdlHost::create(Engine& engine, SdlHostOptions options,
     engine.log().info("desktop: drawing with " + host->context_->rendererName());
 
     host->input_ = &engine.module<Input>();
+    host->pointers_ = std::make_unique<PointerRouter>(*host->input_, host->options_.overlay);
     host->syncScreen();
     if (Device* device = engine.findService<Device>()) {
         if (device->screenSleepAllowed())
@@ -127,7 +128,7 @@ bool SdlHost::step() {
     ScreenOverlay* overlay = options_.overlay;
     if (overlay) overlay->advance(static_cast<float>(dt));
     const bool held = overlay && overlay->holdsGame();
-    if (held && !heldByOverlay_) releaseGamePointers();
+    if (held && !heldByOverlay_) pointers_->releaseGame();
     heldByOverlay_ = held;
     if (held) {
         drawNow();
@@ -215,7 +216,7 @@ void SdlHost::setAway(unsigned reason, bool on) {
     const bool wasAway = away();
     awayReasons_ = on ? (awayReasons_ | reason) : (awayReasons_ & ~reason);
     if (!wasAway && away()) {
-        releaseGamePointers();
+        pointers_->releaseGame();
         engine_.module<Audio>().pauseAll();
         engine_.log().info("desktop: the window is away; game and sound paused");
     } else if (wasAway && !away()) {
@@ -225,57 +226,25 @@ void SdlHost::setAway(unsigned reason, bool on) {
     }
 }
 
-Vec2 SdlHost::toViewClip(Vec2 pixel) const {
-    const Screen& screen = engine_.module<Screen>();
-    const PixelRect view = fittedViewport(drawer_->lastList().aspect, screen.width, screen.height);
-    if (view.width <= 0 || view.height <= 0) return {};
-    return {(pixel.x - view.x) / view.width * 2 - 1, 1 - (pixel.y - view.y) / view.height * 2};
-}
-
 void SdlHost::pointer(const SdlInputTranslator::Action& action) {
     using Kind = SdlInputTranslator::Action::Kind;
-    if (action.finger < 0 || action.finger > SdlInputTranslator::kMaxFingers) return;
-    Held& h = held_[action.finger];
-    ScreenOverlay* overlay = options_.overlay;
+    const Screen& screen = engine_.module<Screen>();
     const float aspect = drawer_->lastList().aspect;
+    const PixelRect view = fittedViewport(aspect, screen.width, screen.height);
     switch (action.kind) {
         case Kind::PointerDown:
-            h.pixel = action.pixel;
             if (away()) return;
-            if (overlay && overlay->pointerDown(toViewClip(action.pixel), aspect)) {
-                h.overlay = true;
-                return;
-            }
-            h.game = true;
-            input_->pointerDown(action.finger, action.pixel);
+            pointers_->down(action.finger, action.pixel, view, aspect);
             return;
         case Kind::PointerMove:
-            h.pixel = action.pixel;
-            if (h.game) input_->pointerMove(action.finger, action.pixel);
+            pointers_->move(action.finger, action.pixel);
             return;
         case Kind::PointerUp:
-            h.pixel = action.pixel;
-            if (h.overlay) {
-                h.overlay = false;
-                overlay->pointerUp(toViewClip(action.pixel), aspect);
-            } else if (h.game) {
-                h.game = false;
-                input_->pointerUp(action.finger, action.pixel);
-            }
+            pointers_->up(action.finger, action.pixel, view, aspect);
             return;
         default:
             return;
     }
-}
-
-void SdlHost::releaseGamePointers() {
-    for (int finger = 0; finger <= SdlInputTranslator::kMaxFingers; ++finger) {
-        Held& h = held_[finger];
-        if (!h.game) continue;
-        h.game = false;
-        input_->pointerUp(finger, h.pixel);
-    }
-    if (input_->isKeyDown(Key::Back)) input_->keyUp(Key::Back);
 }
 
 void SdlHost::syncScreen() {

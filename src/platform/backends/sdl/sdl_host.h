@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/backends/common/pointer_router.h"
 #include "platform/backends/gles2/image.h"
 #include "platform/backends/sdl/gl_context.h"
 #include "platform/backends/sdl/sdl_input.h"
@@ -85,9 +86,6 @@ class SdlHost {
     void handleWindow(const SDL_WindowEvent& event);
     void setAway(unsigned reason, bool on);
     void pointer(const SdlInputTranslator::Action& action);
-    // Lets go of everything the game holds (the card came up, the window went away).
-    void releaseGamePointers();
-    Vec2 toViewClip(Vec2 pixel) const;
     void syncScreen();
     void drawNow();
     double now() const;
@@ -99,13 +97,7 @@ class SdlHost {
     Input* input_ = nullptr;
     SdlInputTranslator translator_;
     WindowMetrics metrics_;
-    // Per finger (mouse 0, touches 1..): who has the pointer, and where it was last.
-    struct Held {
-        bool game = false;
-        bool overlay = false;
-        Vec2 pixel;
-    };
-    Held held_[SdlInputTranslator::kMaxFingers + 1];
+    std::unique_ptr<PointerRouter> pointers_;
     unsigned awayReasons_ = 0;
     bool heldByOverlay_ = false;
     bool quit_ = false;

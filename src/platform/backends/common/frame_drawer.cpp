@@ -1,12 +1,12 @@
-#include "platform/backends/sdl/frame_drawer.h"
+#include "platform/backends/common/frame_drawer.h"
 
 #include <algorithm>
 
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_player.h"
 #include "platform/audio/mixer.h"
-#include "platform/backends/sdl/image_prefetch.h"
-#include "platform/backends/sdl/screen_overlay.h"
+#include "platform/backends/common/image_prefetch.h"
+#include "platform/backends/common/screen_overlay.h"
 #include "platform/core/engine.h"
 #include "platform/effects/particle_effect.h"
 #include "platform/render/render_model.h"

@@ -1,4 +1,4 @@
-#include "platform/backends/sdl/test_ads.h"
+#include "platform/backends/common/test_ads.h"
 
 #include <algorithm>
 

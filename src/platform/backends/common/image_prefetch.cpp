@@ -1,4 +1,4 @@
-#include "platform/backends/sdl/image_prefetch.h"
+#include "platform/backends/common/image_prefetch.h"
 
 #include <algorithm>
 

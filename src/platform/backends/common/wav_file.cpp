@@ -1,4 +1,4 @@
-#include "platform/backends/sdl/wav_file.h"
+#include "platform/backends/common/wav_file.h"
 
 #include <algorithm>
 #include <cmath>

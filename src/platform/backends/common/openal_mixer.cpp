@@ -1,9 +1,9 @@
-#include "platform/backends/sdl/openal_mixer.h"
+#include "platform/backends/common/openal_mixer.h"
 
 #include <algorithm>
 
 #include "platform/audio/headless_mixer.h"
-#include "platform/backends/sdl/wav_file.h"
+#include "platform/backends/common/wav_file.h"
 #include "platform/core/log.h"
 
 namespace rt {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/backends/sdl/screen_overlay.h"
+#include "platform/backends/common/screen_overlay.h"
 #include "platform/services/ads.h"
 
 namespace rt {
