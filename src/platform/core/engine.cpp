@@ -37,8 +37,9 @@ void Engine::frame(float realSeconds) {
     time_.time += time_.deltaTime;
     ++time_.frameCount;
 
-    if (pendingLoad_ >= 0) performLoad(std::exchange(pendingLoad_, -1));  // 1
-    runStarts();                                                          // 2
+    if (pendingLoad_ >= 0 && (!sceneReady_ || sceneReady_(pendingLoad_)))  // 1
+        performLoad(std::exchange(pendingLoad_, -1));
+    runStarts();  // 2
 
     fixedAccumulator_ += time_.deltaTime;  // 3
     while (fixedAccumulator_ >= Time::kFixedStep - 1e-6) {

@@ -52,6 +52,12 @@ class Engine {
     // the requesting handler still runs. A later request in the same frame wins.
     void loadScene(int buildIndex);
     bool hasPendingLoad() const { return pendingLoad_ >= 0; }
+    // Whether a scene's content is here yet (a web page fetches later scenes while the
+    // game runs). A requested load waits, frame after frame, until its scene is ready;
+    // the current scene goes on meanwhile. Without a gate every scene is ready.
+    void setSceneReadyGate(std::function<bool(int buildIndex)> ready) {
+        sceneReady_ = std::move(ready);
+    }
     // Build index of the active scene, -1 before the first load.
     int activeSceneIndex() const { return active_ ? active_->buildIndex() : -1; }
     Scene* activeScene() const { return active_.get(); }
@@ -154,6 +160,7 @@ class Engine {
     std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> services_;
     std::function<void()> frameEndHook_;
     std::function<void(int)> sceneLoadListener_;
+    std::function<bool(int)> sceneReady_;
 };
 
 template <class T>

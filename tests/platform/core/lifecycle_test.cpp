@@ -2,6 +2,7 @@
 // scene loads at the start of the next frame, kept objects, late activation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +100,24 @@ TEST_F(LifecycleTest, AwakeBeforeStartParentsFirstThenLoadAtNextFrame) {
                                                   "Next.enable",    "Next.start",    "Next.update"};
     EXPECT_EQ(events, secondFrame);
     EXPECT_EQ(engine.findObject("Parent"), nullptr) << "the old scene is gone";
+}
+
+TEST_F(LifecycleTest, LoadWaitsWhileItsSceneIsNotReadyAndTheOldSceneGoesOn) {
+    bool nextReady = false;
+    engine.setSceneReadyGate([&](int index) { return index == 0 || nextReady; });
+    engine.loadScene(0);
+    frame();  // the requester asks for scene 1
+    events.clear();
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(engine.activeSceneIndex(), 0) << "scene 1 is not here yet";
+    EXPECT_TRUE(engine.hasPendingLoad());
+    EXPECT_EQ(std::count(events.begin(), events.end(), "Parent.update"), 3)
+        << "the old scene keeps running while the load waits";
+
+    nextReady = true;
+    frame();
+    EXPECT_EQ(engine.activeSceneIndex(), 1);
+    EXPECT_FALSE(engine.hasPendingLoad());
 }
 
 TEST_F(LifecycleTest, KeptObjectSurvivesLoadWithItsState) {
