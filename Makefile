@@ -4,7 +4,7 @@ BUILD := build/$(PRESET)
 GAME := $(BUILD)/src/app/tinybakery
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build play demo test bench lint format clean install package
+.PHONY: all deps configure build play demo test soak bench lint format clean install package
 
 all: build
 
@@ -34,6 +34,11 @@ install: build
 # A .deb and a .tar.gz of the same layout, in $(BUILD).
 package: build
 	cd $(BUILD) && cpack
+
+# The long robustness run: the child monkey, RUNS seeds per scene (figures in docs/reliability.md).
+soak: build
+	python3 tests/monkey/run_monkey.py $(GAME) tests/monkey/scenes.txt $(BUILD)/soak \
+		--runs $${RUNS:-10000} --jobs $${JOBS:-2}
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.2; done

@@ -7,7 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/monkey.h"
 #include "app/options.h"
+#include "choice/donut_selection.h"
+#include "choice/main_selection_manager.h"
+#include "choice/selection_manager.h"
 #include "guide/guide.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
@@ -207,6 +211,13 @@ void Automation::configure(AutomationConfig config) {
     product_ = config_.product ? *config_.product : static_cast<int>(random_() % 2);
     recipe_ = config_.recipe ? *config_.recipe : static_cast<int>(random_() % 3);
     scriptDone_ = config_.script.empty();
+    // Started in a later scene, the run plays as if these had been chosen on the way there.
+    if (config_.product) MainSelectionManager::selectedProduct = product_;
+    if (config_.recipe) SelectionManager::mainIndex = DonutSelection::slectedDonut = recipe_;
+    if (config_.monkeySeconds) {
+        monkey_ = std::make_unique<Monkey>(config_.seed);
+        config_.autoplay = true;
+    }
 }
 
 bool Automation::openTrace(const std::filesystem::path& file, Trace::Clock clock) {
@@ -266,6 +277,10 @@ void Automation::pollAds() {
 
 void Automation::sceneLoaded(int index) {
     if (trace_) trace_->write("scene", nlohmann::json{{"index", index}}.dump());
+    if (firstScene_ < 0) firstScene_ = index;
+    if (config_.oneScene && index == kLoadingScene && firstScene_ != kLoadingScene)
+        finish(0, "run: scene " + std::to_string(firstScene_) + " left for scene " +
+                      std::to_string(LoadingScene::sceneInd));
     sceneSince_ = now();
     if (config_.shotsDir) shotAt_ = now() + 0.75;  // once its entrance has begun
     if (index == kProductChoice && (lastStation_ == 7 || lastStation_ == 13)) {
@@ -283,6 +298,10 @@ void Automation::logLine(int level, const std::string& text) {
                       nlohmann::json{{"level", rt::toString(static_cast<rt::LogLevel>(level))},
                                      {"text", text}}
                           .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    // A fault caught by the engine's barrier is a crash the child did not see: the monkey
+    // is there to find those.
+    if (monkey_ && static_cast<rt::LogLevel>(level) == rt::LogLevel::Error)
+        finish(1, "monkey: an error: " + text);
     // The loading scene asked for a station that is not built yet: as far as the game goes.
     if (config_.autoplay && scriptDone_ && !finished_ &&
         text.find("has no scene yet") != std::string::npos)
@@ -297,6 +316,12 @@ void Automation::finish(int code, std::string message) {
     exitCode_ = code;
     outcome_ = std::move(message);
     up();
+    writeRecord();
+    if (monkey_ && code != 0) {
+        std::fprintf(stderr, "monkey: replay with\n  %s\nthe script:\n",
+                     config_.replayCommand.c_str());
+        for (const std::string& line : played_) std::fprintf(stderr, "%s\n", line.c_str());
+    }
     if (trace_)
         trace_->write("end", nlohmann::json{{"status", code}, {"message", outcome_}}.dump());
     std::fprintf(code == 0 ? stdout : stderr, "%s\n", outcome_.c_str());
@@ -348,9 +373,34 @@ void Automation::tick() {
             queueLine(config_.script[nextLine_++]);
             continue;
         }
+        if (monkeyStep()) continue;
         autoplayStep();
         if (steps_.empty()) return;
     }
+}
+
+bool Automation::monkeyStep() {
+    if (!monkey_) return false;
+    if (monkeyUntil_ <= 0) monkeyUntil_ = now() + *config_.monkeySeconds;
+    if (now() >= monkeyUntil_) return false;
+    for (std::string& text : monkey_->next(engine_)) {
+        std::string error;
+        auto lines = parseScript(text, "monkey", error);
+        if (!lines || lines->size() != 1) {
+            finish(1, "monkey: made a bad line \"" + text + "\": " + error);
+            return false;
+        }
+        queueLine(lines->front());
+        played_.push_back(std::move(text));
+    }
+    return true;
+}
+
+void Automation::writeRecord() const {
+    if (!config_.record) return;
+    std::ofstream out(*config_.record, std::ios::trunc);
+    out << "# " << config_.replayCommand << "\n";
+    for (const std::string& line : played_) out << line << '\n';
 }
 
 // Runs queued steps; true when the queue ran dry this frame and more may be queued.
@@ -436,12 +486,20 @@ void Automation::queueDrag(const std::string& path, const std::string& onto, dou
         down(*from);
         return StepResult::Yield;
     });
-    steps_.push_back([this, onto, from, frame, frames](std::string& error) {
-        // The target may move meanwhile (a tray sliding in): aim at where it is now.
-        const rt::Vec2 to = pointOf(onto, error);
-        if (!error.empty()) return StepResult::Fail;
+    auto to = std::make_shared<std::optional<rt::Vec2>>();
+    steps_.push_back([this, onto, from, to, frame, frames](std::string& error) {
+        // The target may move meanwhile (a tray sliding in): aim at where it is now. One
+        // that goes away on the way (taken, moved elsewhere) keeps the last point it had.
+        const rt::Vec2 there = pointOf(onto, error);
+        if (error.empty())
+            *to = there;
+        else if (*to)
+            error.clear();
+        else
+            return StepResult::Fail;
+        const rt::Vec2 aim = **to;
         const float f = static_cast<float>(++*frame) / static_cast<float>(frames);
-        moveTo(*from + (to - *from) * f);
+        moveTo(*from + (aim - *from) * f);
         return *frame >= frames ? StepResult::Yield : StepResult::Again;
     });
     // A few frames held over the target, so its trigger sees the item before the finger lifts.
@@ -639,6 +697,19 @@ std::optional<std::string> setUpAutomation(rt::Engine& engine, const AppOptions&
     config.recipe = options.recipe;
     config.loops = options.loops;
     config.timeLimit = options.seconds;
+    config.monkeySeconds = options.monkey;
+    config.record = options.record;
+    config.oneScene = options.oneScene;
+    if (options.monkey) {
+        std::string replay = "tinybakery --headless --scene " + std::to_string(options.scene);
+        if (options.product)
+            replay += *options.product == 0 ? " --product cake" : " --product donut";
+        if (options.recipe) replay += " --recipe " + std::to_string(*options.recipe);
+        replay += " --script " + (options.record ? options.record->string() : std::string("FILE"));
+        replay += " --autoplay";
+        if (options.oneScene) replay += " --one-scene";
+        config.replayCommand = replay;
+    }
     config.screenshot = std::move(shot);
     if (options.shots) {
         std::error_code ec;

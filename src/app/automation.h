@@ -133,12 +133,20 @@ struct AutomationConfig {
     std::function<void(const std::filesystem::path&)> screenshot;
     std::optional<std::filesystem::path> shotsDir;  // a picture at every scene change
     std::optional<double> timeLimit;                // engine seconds
+    // Random child play for this many seconds (after the script), then the autoplay.
+    std::optional<double> monkeySeconds;
+    std::optional<std::filesystem::path> record;  // the monkey's moves, as a script
+    std::string replayCommand;  // how to replay a recorded run (printed when it fails)
+    // The run ends well once its first scene opens the loading scene.
+    bool oneScene = false;
 };
 
 // Plays a script and/or lets the guide play, one engine frame at a time (a module, so the
 // same driver runs in the headless loop and in the window's), and writes the trace. Input
 // it gives goes into rt::Input at the end of a frame and is routed in the next one, as a
 // finger's would.
+class Monkey;
+
 class Automation final : public rt::Module {
   public:
     explicit Automation(rt::Engine& engine);
@@ -176,6 +184,9 @@ class Automation final : public rt::Module {
     bool runSteps();
     void queueLine(const ScriptLine& line);
     void autoplayStep();
+    // Queues the monkey's next move; false once its time is over.
+    bool monkeyStep();
+    void writeRecord() const;
     double now() const;
 
     rt::GameObject* find(const std::string& path) const;
@@ -211,6 +222,12 @@ class Automation final : public rt::Module {
     int deliveries_ = 0;
     int shots_ = 0;
     double shotAt_ = -1;
+
+    // The monkey.
+    std::unique_ptr<Monkey> monkey_;
+    double monkeyUntil_ = 0;
+    std::vector<std::string> played_;  // its moves so far, as script lines
+    int firstScene_ = -1;
 };
 
 struct AppOptions;

@@ -79,6 +79,20 @@ ParsedOptions parseOptions(std::span<const std::string_view> args) {
             sawHeadless = true;
         } else if (name == "--autoplay") {
             if (!flag(o.autoplay)) return fail("--autoplay takes no value");
+        } else if (name == "--one-scene") {
+            if (!flag(o.oneScene)) return fail("--one-scene takes no value");
+        } else if (name == "--monkey" || name == "--record") {
+            if (!value(v)) return fail(shown + " needs a value");
+            if (name == "--record") {
+                if (v.empty()) return fail("--record needs a path");
+                o.record = std::filesystem::path(v);
+            } else {
+                double s = 0;
+                if (!parseNumber(v, s) || !std::isfinite(s) || s <= 0 || s > kMaxSeconds)
+                    return fail("--monkey expects a positive number of seconds, got \"" +
+                                std::string(v) + "\"");
+                o.monkey = s;
+            }
         } else if (name == "--script" || name == "--trace" || name == "--shots" ||
                    name == "--seed" || name == "--product" || name == "--recipe" ||
                    name == "--loops" || name == "--seconds") {
@@ -167,14 +181,19 @@ ParsedOptions parseOptions(std::span<const std::string_view> args) {
             return fail("--headless draws nothing, so it does not go with --screenshot");
         if (o.fullscreen) return fail("--fullscreen does not go with --headless");
         if (o.shots) return fail("--shots needs a window (the headless mode draws nothing)");
-        if (!o.script && !o.autoplay && !o.seconds)
-            return fail("--headless needs --script, --autoplay or --seconds (else it never ends)");
+        if (!o.script && !o.autoplay && !o.seconds && !o.monkey)
+            return fail(
+                "--headless needs --script, --autoplay, --monkey or --seconds (else it "
+                "never ends)");
         o.mode = RunMode::Headless;
     }
     if (o.mode == RunMode::Screenshot && (o.script || o.trace || o.autoplay || o.shots))
         return fail("--script, --trace, --autoplay and --shots do not go with --screenshot");
-    if (!o.autoplay && (o.product || o.recipe || o.loops))
-        return fail("--product, --recipe and --loops only go with --autoplay");
+    if (!o.autoplay && !o.monkey && (o.product || o.recipe || o.loops))
+        return fail("--product, --recipe and --loops only go with --autoplay or --monkey");
+    if (o.record && !o.monkey) return fail("--record only goes with --monkey");
+    if (o.mode == RunMode::Screenshot && (o.monkey || o.oneScene))
+        return fail("--monkey and --one-scene do not go with --screenshot");
     if (sawAt && o.mode != RunMode::Screenshot) return fail("--at only goes with --screenshot");
     if (o.fullscreen && o.mode == RunMode::Screenshot)
         return fail(
@@ -217,6 +236,10 @@ std::string usage(std::string_view program) {
            "                          URL and log line to FILE as JSON lines\n"
            "  --autoplay              let the guide play by itself\n"
            "  --seed N                the autoplay's choices (default 1)\n"
+           "  --monkey S              random child play for S seconds of game time, then the\n"
+           "                          autoplay; a fault or a stuck scene prints the replay\n"
+           "  --record FILE           with --monkey: write its moves to FILE as a script\n"
+           "  --one-scene             the run ends well when its first scene is left\n"
            "  --product cake|donut    with --autoplay: always this product\n"
            "  --recipe 0|1|2          with --autoplay: always this recipe\n"
            "  --loops N               with --autoplay: end after N deliveries\n"

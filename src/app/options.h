@@ -43,7 +43,10 @@ struct AppOptions {
     std::optional<int> recipe;      // 0, 1 or 2
     int loops = 0;                  // deliveries before the autoplay ends; 0: no limit
     std::optional<double> seconds;  // run time after which the run ends (headless: a limit)
-    std::optional<std::filesystem::path> shots;  // window: a PNG at every scene change
+    std::optional<std::filesystem::path> shots;   // window: a PNG at every scene change
+    std::optional<double> monkey;                 // seconds of random child play
+    std::optional<std::filesystem::path> record;  // the monkey's moves, as a script
+    bool oneScene = false;                        // the run ends when its first scene is left
     bool help = false;
     bool version = false;
 };
