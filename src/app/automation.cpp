@@ -150,10 +150,10 @@ std::optional<std::vector<ScriptLine>> parseScript(std::string_view text, std::s
                       : op == "press" ? ScriptLine::Op::Press
                                       : ScriptLine::Op::Click;
             line.path = w[1];
-        } else if (op == "move") {
+        } else if (op == "move" || op == "touch") {
             if (args != 2 || !number(w[1], line.a) || !number(w[2], line.b))
-                return bad("move needs X Y (world units)");
-            line.op = ScriptLine::Op::Move;
+                return bad(op + " needs X Y (world units)");
+            line.op = op == "move" ? ScriptLine::Op::Move : ScriptLine::Op::Touch;
         } else if (op == "release") {
             if (args != 0) return bad("release takes nothing");
             line.op = ScriptLine::Op::Release;
@@ -480,13 +480,14 @@ void Automation::queueDrag(const std::string& path, const std::string& onto, dou
     auto from = std::make_shared<rt::Vec2>();
     auto frame = std::make_shared<int>(0);
     const int frames = std::max(1, static_cast<int>(std::lround(seconds * 60)));
-    steps_.push_back([this, path, from](std::string& error) {
+    auto to = std::make_shared<std::optional<rt::Vec2>>();
+    steps_.push_back([this, path, onto, from, to](std::string& error) {
         *from = pointOf(path, error);
+        if (error.empty()) *to = pointOf(onto, error);
         if (!error.empty()) return StepResult::Fail;
         down(*from);
         return StepResult::Yield;
     });
-    auto to = std::make_shared<std::optional<rt::Vec2>>();
     steps_.push_back([this, onto, from, to, frame, frames](std::string& error) {
         // The target may move meanwhile (a tray sliding in): aim at where it is now. One
         // that goes away on the way (taken, moved elsewhere) keeps the last point it had.
@@ -543,6 +544,16 @@ void Automation::queueLine(const ScriptLine& line) {
         case Op::Tap:
         case Op::Click:
             queueTap(line.path);
+            break;
+        case Op::Touch:
+            steps_.push_back([this, x = line.a, y = line.b](std::string&) {
+                down(worldToScreen({static_cast<float>(x), static_cast<float>(y)}));
+                return StepResult::Yield;
+            });
+            steps_.push_back([this](std::string&) {
+                input_->pointerUp(0, pointer_);
+                return StepResult::Yield;
+            });
             break;
         case Op::Press:
             steps_.push_back([this, path = line.path](std::string& error) {

@@ -97,6 +97,7 @@ class HeadlessAds final : public rt::Ads {
 struct ScriptLine {
     enum class Op {
         Tap,
+        Touch,
         Press,
         Move,
         Release,

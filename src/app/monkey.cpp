@@ -7,6 +7,7 @@
 
 #include "guide/guide.h"
 #include "platform/core/engine.h"
+#include "platform/core/scene.h"
 #include "platform/input/touch_point.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/render/camera.h"
@@ -109,6 +110,16 @@ std::vector<std::string> Monkey::next(rt::Engine& engine) {
         return fixed(w.x) + " " + fixed(w.y);
     };
 
+    auto pointOf = [&](const std::string& path) -> std::string {
+        const rt::Camera* camera = rt::Camera::main(engine);
+        rt::GameObject* object = nullptr;
+        if (rt::Scene* scene = engine.activeScene()) object = scene->findPath(path);
+        if (!object) object = engine.keptScene().findPath(path);
+        if (!camera || !object) return "0 0";
+        const rt::Vec3 w = camera->screenToWorld(rt::touchPoint(engine, *object));
+        return fixed(w.x) + " " + fixed(w.y);
+    };
+
     // The panel stays open only a moment: a child closes it again, mid-crack or mid-glide.
     if (!reach.closeSettings.empty() && chance(0.6))
         return {"wait " + fixed(uniform(0, 0.8)), "click " + reach.closeSettings};
@@ -132,8 +143,9 @@ std::vector<std::string> Monkey::next(rt::Engine& engine) {
             if (!reach.touchable.empty()) {
                 const std::string& path = pick(reach.touchable);
                 std::vector<std::string> taps{"tap " + path};
-                // Fast repeats: the same thing again at once, a second finger's worth.
-                while (chance(0.3) && taps.size() < 4) taps.push_back("tap " + path);
+                // Fast repeats on the same spot, even if what was there has gone (taken
+                // by a target, moved under another parent).
+                while (chance(0.3) && taps.size() < 4) taps.push_back("touch " + pointOf(path));
                 return taps;
             }
             break;
