@@ -2,15 +2,17 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
 #include "platform/audio/audio.h"
 #include "platform/audio/headless_mixer.h"
-#include "platform/backends/gles2/image_file.h"
 #include "platform/backends/common/frame_drawer.h"
-#include "platform/backends/sdl/sdl_host.h"
 #include "platform/backends/common/test_ads.h"
+#include "platform/backends/gles2/image_file.h"
+#include "platform/backends/gles2/renderer.h"
+#include "platform/backends/sdl/sdl_host.h"
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/input/input.h"
@@ -116,6 +118,16 @@ class SdlHostTest : public testing::Test {
         return host->step();
     }
     HostProbe& probe() { return *engine.findObjectOfType<HostProbe>(); }
+    Renderer& renderer() { return host->drawer().renderer(); }
+    // The picture of the current state, drawn and read back before any swap.
+    std::vector<std::uint8_t> picture() {
+        host->drawer().draw(kWidth, kHeight);
+        return readPixels(0, 0, kWidth, kHeight);
+    }
+    std::array<std::uint8_t, 3> centrePixel(const std::vector<std::uint8_t>& rgba) {
+        const std::size_t i = (static_cast<std::size_t>(kHeight / 2) * kWidth + kWidth / 2) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
     Uint32 windowId() { return SDL_GetWindowID(host->context().window()); }
 
     void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
@@ -243,7 +255,10 @@ INSTANTIATE_TEST_SUITE_P(
                     AwayCase{"Unfocused", SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST,
                              SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT},
                     AwayCase{"Background", SDL_APP_DIDENTERBACKGROUND, SDL_WINDOWEVENT_NONE,
-                             SDL_WINDOWEVENT_NONE, SDL_APP_DIDENTERFOREGROUND}),
+                             SDL_WINDOWEVENT_NONE, SDL_APP_DIDENTERFOREGROUND},
+                    AwayCase{"WillEnterBackground", SDL_APP_WILLENTERBACKGROUND,
+                             SDL_WINDOWEVENT_NONE, SDL_WINDOWEVENT_NONE,
+                             SDL_APP_DIDENTERFOREGROUND}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(SdlHostTest, AWindowThatIsBothMinimisedAndUnfocusedWaitsForBoth) {
@@ -406,6 +421,47 @@ TEST_F(SdlHostTest, ASceneLoadReadiesWhatShowsAtOnceTheRestAfterItsFirstPictureA
     host->drawer().draw(kWidth, kHeight);
     EXPECT_TRUE(renderer.isResident("c")) << "but is ready before anyone opens it";
     EXPECT_FALSE(renderer.isResident("b"));
+}
+
+TEST_F(SdlHostTest, ALostContextComesBackWithEveryTextureAndTheSamePicture) {
+    pass();  // the hidden panel's image is uploaded after the first picture
+    ASSERT_TRUE(renderer().isResident("c"));
+    const auto before = picture();
+    ASSERT_EQ(centrePixel(before), (std::array<std::uint8_t, 3>{255, 0, 0}));
+
+    std::string error;
+    ASSERT_TRUE(host->context().simulateLoss(error)) << error;
+    ASSERT_TRUE(pass(0));
+    EXPECT_EQ(host->contextsLost(), 1);
+    EXPECT_TRUE(renderer().isResident("a"));
+    EXPECT_TRUE(renderer().isResident("c")) << "hidden images come back too";
+    EXPECT_EQ(picture(), before);
+
+    // What shows later draws from the new context as well.
+    engine.findObject("Panel")->setActive(true);
+    ASSERT_TRUE(pass());
+    EXPECT_EQ(centrePixel(picture()), (std::array<std::uint8_t, 3>{0, 255, 0}));
+}
+
+TEST_F(SdlHostTest, LowMemoryLetsGoOfHiddenTexturesUntilTheyShow) {
+    pass();
+    ASSERT_TRUE(renderer().isResident("c"));
+    const auto before = picture();
+
+    SDL_Event e{};
+    e.type = SDL_APP_LOWMEMORY;
+    push(e);
+    ASSERT_TRUE(pass());
+    EXPECT_TRUE(renderer().isResident("a"));
+    EXPECT_FALSE(renderer().isResident("c"));
+    for (int i = 0; i < 3; ++i) pass();
+    EXPECT_FALSE(renderer().isResident("c")) << "not warmed up again behind the system's back";
+    EXPECT_EQ(picture(), before);
+
+    engine.findObject("Panel")->setActive(true);
+    ASSERT_TRUE(pass());
+    EXPECT_TRUE(renderer().isResident("c"));
+    EXPECT_EQ(centrePixel(picture()), (std::array<std::uint8_t, 3>{0, 255, 0}));
 }
 
 }  // namespace

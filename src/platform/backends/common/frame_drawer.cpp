@@ -91,6 +91,19 @@ void SceneAssets::warmUp() {
     }
 }
 
+std::size_t SceneAssets::lowMemory() {
+    waiting_.clear();
+    if (prefetcher_) prefetcher_->dropUntaken();
+    return renderer_ ? renderer_->releaseUndrawn() : 0;
+}
+
+std::size_t SceneAssets::contextLost() {
+    if (!renderer_) return 0;
+    if (prefetcher_)
+        for (const std::string& name : renderer_->residentImages()) prefetcher_->prefetch(name);
+    return renderer_->contextLost();
+}
+
 FrameDrawer::FrameDrawer(Engine& engine, ImageLoader images, ScreenOverlay* overlay)
     : engine_(engine), overlay_(overlay) {
     Log& log = engine.log();

@@ -34,6 +34,13 @@ class SceneAssets final : public Module {
     void sceneLoaded() override;
     // Uploads the next waiting image once it is decoded; called after a frame is drawn.
     void warmUp();
+    // The system is short of memory: the textures of what the last frame did not draw go,
+    // and no hidden image is warmed up any more; they load again when they show. Returns
+    // how many textures went.
+    std::size_t lowMemory();
+    // A new GL context replaced a lost one: every texture the renderer had comes back from
+    // the cooked images (decoded side by side when there is a prefetcher). Returns how many.
+    std::size_t contextLost();
     size_t waiting() const { return waiting_.size(); }
 
   private:

@@ -115,6 +115,10 @@ ViewportRect fitViewport(float aspect, int windowWidthPx, int windowHeightPx) {
 
 Renderer::Renderer(ImageLoader loader, ErrorSink onError)
     : loader_(std::move(loader)), onError_(std::move(onError)) {
+    createGlObjects();
+}
+
+void Renderer::createGlObjects() {
     spriteProgram_ = buildProgram(kSpriteFragmentShader);
     maskProgram_ = buildProgram(kMaskFragmentShader);
 
@@ -204,36 +208,41 @@ GLuint Renderer::upload(const Image& image) {
     return makeTexture(image.width, image.height, pixels.data());
 }
 
-GLuint Renderer::textureFor(std::string_view image) {
+GLuint Renderer::loadTexture(std::string_view image) {
+    std::string why;
+    std::optional<Image> pixels;
+    if (loader_) pixels = loader_(image, why);
+    if (why.empty()) why = "not found";
+    GLuint id = 0;
+    if (pixels && !pixels->valid()) {
+        why = "pixel data does not match its size";
+    } else if (pixels && std::max(pixels->width, pixels->height) > maxTextureSize_) {
+        why = "larger than the GPU's texture limit of " + std::to_string(maxTextureSize_);
+    } else if (pixels) {
+        id = upload(*pixels);
+    }
+    if (!id) reportOnce(image, why);
+    return id;
+}
+
+GLuint Renderer::textureFor(std::string_view image, bool drawing) {
     if (image.empty()) return white_;
-    // Runs of quads share an image; skip the hash lookup for them.
+    // Runs of quads share an image; skip the hash lookup for them (the first of the run
+    // stamped it).
     if (lastTexture_ && image == lastImage_) return lastTexture_;
 
     auto it = textures_.find(image);
-    if (it == textures_.end()) {
-        std::string why;
-        std::optional<Image> pixels;
-        if (loader_) pixels = loader_(image, why);
-        if (why.empty()) why = "not found";
-        GLuint id = 0;
-        if (pixels && !pixels->valid()) {
-            why = "pixel data does not match its size";
-        } else if (pixels && std::max(pixels->width, pixels->height) > maxTextureSize_) {
-            why = "larger than the GPU's texture limit of " + std::to_string(maxTextureSize_);
-        } else if (pixels) {
-            id = upload(*pixels);
-        }
-        if (!id) reportOnce(image, why);
-        it = textures_.emplace(std::string(image), Texture{id, sceneStamp_}).first;
-    }
+    if (it == textures_.end())
+        it = textures_.emplace(std::string(image), Texture{loadTexture(image), sceneStamp_}).first;
     it->second.sceneStamp = sceneStamp_;
+    if (drawing) it->second.drawStamp = drawStamp_;
     lastImage_ = image;
     lastTexture_ = it->second.id ? it->second.id : placeholder_;
     return lastTexture_;
 }
 
 void Renderer::preload(std::string_view image) {
-    textureFor(image);
+    textureFor(image, false);
     lastImage_ = {};  // `image` may not outlive this call
     lastTexture_ = 0;
 }
@@ -247,6 +256,47 @@ void Renderer::releaseUnused() {
         if (it->second.id) glDeleteTextures(1, &it->second.id);
         it = textures_.erase(it);
     }
+}
+
+std::size_t Renderer::releaseUndrawn() {
+    std::size_t released = 0;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.drawStamp == drawStamp_ && drawStamp_ != 0) {
+            ++it;
+            continue;
+        }
+        if (it->second.id) {
+            glDeleteTextures(1, &it->second.id);
+            ++released;
+        }
+        it = textures_.erase(it);
+    }
+    return released;
+}
+
+std::size_t Renderer::contextLost() {
+    spriteProgram_ = {};
+    maskProgram_ = {};
+    vertexBuffer_ = indexBuffer_ = white_ = placeholder_ = 0;
+    vertexCapacityBytes_ = 0;
+    indexCapacityQuads_ = 0;
+    lastImage_ = {};
+    lastTexture_ = 0;
+    createGlObjects();
+    std::size_t restored = 0;
+    for (auto& [name, texture] : textures_) {
+        if (!texture.id) continue;  // it failed before: the placeholder still stands in
+        texture.id = loadTexture(name);
+        if (texture.id) ++restored;
+    }
+    return restored;
+}
+
+std::vector<std::string> Renderer::residentImages() const {
+    std::vector<std::string> names;
+    for (const auto& [name, texture] : textures_)
+        if (texture.id) names.push_back(name);
+    return names;
 }
 
 void Renderer::beginScene() {
@@ -266,7 +316,7 @@ bool Renderer::isResident(std::string_view image) const {
 }
 
 void Renderer::append(const DrawQuad& quad, Pass pass, MaskInteraction mask) {
-    const GLuint texture = textureFor(quad.image);
+    const GLuint texture = textureFor(quad.image, true);
     const int index = static_cast<int>(vertices_.size() / 4);
     Batch* last = batches_.empty() ? nullptr : &batches_.back();
     if (last && last->texture == texture && last->pass == pass && last->mask == mask &&
@@ -323,6 +373,7 @@ void Renderer::draw(const DrawList& list, int windowWidthPx, int windowHeightPx)
 
     vertices_.clear();
     batches_.clear();
+    ++drawStamp_;
     for (const DrawQuad& q : list.masks) append(q, Pass::Mask, MaskInteraction::None);
     for (const DrawQuad& q : list.world) append(q, Pass::Color, q.mask);
     for (const DrawQuad& q : list.overlay) append(q, Pass::Color, MaskInteraction::None);

@@ -66,6 +66,17 @@ class Renderer {
     void preload(std::string_view image);
     // Releases every texture not used since the last beginScene().
     void releaseUnused();
+    // Releases every texture the last draw() did not use (the system is short of memory:
+    // hidden panels and prompts load again when they show). Returns how many went.
+    std::size_t releaseUndrawn();
+
+    // The GL context was lost and a new one is current (Android takes it while the app is
+    // in the background; WebGL may too): the old context's names mean nothing in the new
+    // one, which hands out the same numbers, so they are forgotten, never deleted. The
+    // shaders and buffers are built again and every texture is loaded and uploaded again
+    // through the loader, so the next draw() is the same picture. Returns how many
+    // textures came back.
+    std::size_t contextLost();
 
     // False when the shaders could not be built; draw() then does nothing.
     bool ready() const { return spriteProgram_.id != 0 && maskProgram_.id != 0; }
@@ -73,6 +84,8 @@ class Renderer {
     // Images with a texture on the GPU (failed ones, drawn as the placeholder, do not count).
     std::size_t residentTextures() const;
     bool isResident(std::string_view image) const;
+    // The names of the images with a texture on the GPU.
+    std::vector<std::string> residentImages() const;
 
   private:
     struct Vertex {
@@ -90,6 +103,7 @@ class Renderer {
     struct Texture {
         GLuint id = 0;  // 0: the image failed and the placeholder stands in
         unsigned sceneStamp = 0;
+        unsigned drawStamp = 0;  // the draw() that last used it
     };
     struct Program {
         GLuint id = 0;
@@ -102,7 +116,10 @@ class Renderer {
         }
     };
 
-    GLuint textureFor(std::string_view image);
+    void createGlObjects();
+    GLuint textureFor(std::string_view image, bool drawing);
+    // Loads the image and uploads it; 0 (reported once) when it cannot.
+    GLuint loadTexture(std::string_view image);
     GLuint upload(const Image& image);
     void append(const DrawQuad& quad, Pass pass, MaskInteraction mask);
     void ensureIndices(int quads);
@@ -122,6 +139,7 @@ class Renderer {
     std::unordered_map<std::string, Texture, NameHash, std::equal_to<>> textures_;
     std::unordered_set<std::string, NameHash, std::equal_to<>> reported_;
     unsigned sceneStamp_ = 1;
+    unsigned drawStamp_ = 0;
 
     // Reused every frame so a steady scene allocates nothing.
     std::vector<Vertex> vertices_;

@@ -33,14 +33,35 @@ std::unique_ptr<GlContext> GlContext::create(const GlContextOptions& options, st
         error = std::string("SDL window: ") + SDL_GetError();
         return nullptr;
     }
-    self->context_ = SDL_GL_CreateContext(self->window_);
-    if (!self->context_) {
-        error = std::string("OpenGL ES 2 context: ") + SDL_GetError();
-        return nullptr;
-    }
-    SDL_GL_MakeCurrent(self->window_, self->context_);
-    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    self->vsync_ = options.vsync;
+    if (!self->createContext(error)) return nullptr;
     return self;
+}
+
+bool GlContext::createContext(std::string& error) {
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        error = std::string("OpenGL ES 2 context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    SDL_GL_SetSwapInterval(vsync_ ? 1 : 0);
+    return true;
+}
+
+void GlContext::adoptCurrent() {
+    SDL_GLContext current = SDL_GL_GetCurrentContext();
+    if (current && current != context_ && SDL_GL_GetCurrentWindow() == window_) context_ = current;
+}
+
+bool GlContext::simulateLoss(std::string& error) {
+    SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+    if (!createContext(error)) return false;
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_DEVICE_RESET;
+    SDL_PushEvent(&reset);
+    return true;
 }
 
 GlContext::~GlContext() {

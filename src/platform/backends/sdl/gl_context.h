@@ -40,11 +40,23 @@ class GlContext {
     // GL_RENDERER, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)", for logs.
     std::string rendererName() const;
 
+    // After SDL_RENDER_DEVICE_RESET: SDL found the context lost and made a new one current
+    // on our window (Android does this on the way back from the background); it becomes
+    // this object's. Nothing changes when the current context is already ours.
+    void adoptCurrent();
+    // What Android does to an app in the background, for tests and for trying the recovery
+    // on the desktop: the context is destroyed, a new one is made current on the same
+    // window, and SDL_RENDER_DEVICE_RESET is queued. False, with the reason, when no new
+    // context can be had.
+    bool simulateLoss(std::string& error);
+
   private:
     GlContext() = default;
+    bool createContext(std::string& error);
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
+    bool vsync_ = false;
 };
 
 }  // namespace rt

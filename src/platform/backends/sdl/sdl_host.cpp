@@ -153,10 +153,18 @@ void SdlHost::handle(const SDL_Event& event) {
             return;
         case SDL_APP_WILLENTERBACKGROUND:
         case SDL_APP_DIDENTERBACKGROUND:
+            // Settings need nothing here: each change is on disk before setInt returns, so an
+            // app the system ends in the background has lost nothing.
             setAway(Background, true);
             return;
         case SDL_APP_DIDENTERFOREGROUND:
             setAway(Background, false);
+            return;
+        case SDL_APP_LOWMEMORY:
+            lowMemory();
+            return;
+        case SDL_RENDER_DEVICE_RESET:
+            contextLost();
             return;
         case SDL_WINDOWEVENT:
             handleWindow(event.window);
@@ -224,6 +232,24 @@ void SdlHost::setAway(unsigned reason, bool on) {
         last_ = now();  // the time away is not the game's
         engine_.log().info("desktop: the window is back; game and sound resumed");
     }
+}
+
+void SdlHost::lowMemory() {
+    const std::size_t dropped = engine_.module<SceneAssets>().lowMemory();
+    engine_.log().info("desktop: the system is short of memory; " + std::to_string(dropped) +
+                       " textures of hidden objects let go");
+}
+
+void SdlHost::contextLost() {
+    context_->adoptCurrent();
+    const std::size_t restored = engine_.module<SceneAssets>().contextLost();
+    ++contextsLost_;
+    if (!drawer_->renderer().ready()) {
+        engine_.log().error("desktop: the GL context was lost and the new one cannot draw");
+        return;
+    }
+    engine_.log().info("desktop: the GL context was lost; shaders, buffers and " +
+                       std::to_string(restored) + " textures made again from the cooked images");
 }
 
 void SdlHost::pointer(const SdlInputTranslator::Action& action) {

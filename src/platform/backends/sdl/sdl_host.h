@@ -52,6 +52,13 @@ struct SdlHostOptions {
 //   still drawn and the pointer goes to the overlay only.
 // The game's own time scale is never touched. Closing the window or
 // Device::quit() ends the loop.
+//
+// What a phone reports besides (Android through SDL):
+// - SDL_APP_LOWMEMORY: the textures of what the last frame did not draw (hidden panels and
+//   prompts) are let go; they load again when they show;
+// - SDL_RENDER_DEVICE_RESET (the GL context was lost, SDL made a new one current): the
+//   renderer builds its shaders and buffers again and re-uploads every texture it had
+//   from the cooked images, so the picture is the same as before.
 class SdlHost {
   public:
     // Whether SDL can reach a display at all (cheap, unlike a GL context), so a
@@ -73,6 +80,8 @@ class SdlHost {
     bool away() const { return awayReasons_ != 0; }
     bool quitting() const { return quit_; }
     std::uint64_t framesRun() const { return framesRun_; }
+    // How many lost GL contexts the host has recovered from.
+    int contextsLost() const { return contextsLost_; }
     // Real seconds from the host's creation to its first drawn frame; negative before it.
     double firstFrameSeconds() const { return firstFrameSeconds_; }
     GlContext& context() { return *context_; }
@@ -85,6 +94,8 @@ class SdlHost {
     void handle(const SDL_Event& event);
     void handleWindow(const SDL_WindowEvent& event);
     void setAway(unsigned reason, bool on);
+    void lowMemory();
+    void contextLost();
     void pointer(const SdlInputTranslator::Action& action);
     void syncScreen();
     void drawNow();
@@ -105,6 +116,7 @@ class SdlHost {
     double created_ = 0;
     double firstFrameSeconds_ = -1;
     std::uint64_t framesRun_ = 0;
+    int contextsLost_ = 0;
 };
 
 }  // namespace rt
