@@ -87,6 +87,21 @@ TEST_P(PackingStation_Twins, WithoutAProductTheRecipesStandInIsPackedWithOneWarn
 
 // --- The box --------------------------------------------------------------------------------
 
+TEST_P(PackingStation_Twins, TheGridsButtonsAnswerOnlyWhileTheGridStandsStill) {
+    openWithProduct();
+    host.advance(0.5);
+    host.tap("GiftGrid/Box0");  // still sliding in
+    host.advance(0.6);
+    EXPECT_FALSE(colliderOn(product()));
+    expectNear(at("Gift0"), {14, -1.3f, 0});
+    host.tap("GiftGrid/Box0");
+    host.advance(0.1);
+    host.tap("GiftGrid/Box2");  // on its way out
+    host.advance(1.0);
+    EXPECT_EQ(manager().indexPas, 0);
+    expectNear(at("Gift2"), {14, -1.3f, 0});
+}
+
 TEST_P(PackingStation_Twins, ABoxTapSendsTheBoxInAndTheProductBesideIt) {
     openWithProduct();
     host.advance(kOpening);
@@ -116,12 +131,14 @@ TEST_P(PackingStation_Twins, ABoxTapSendsTheBoxInAndTheProductBesideIt) {
     expectNear(at("Gift0"), {14, -1.3f, 0});
 }
 
-TEST_P(PackingStation_Twins, ASecondBoxTapWhileTheGridLeavesRunsTheStepAgain) {
+// The station refuses no second choice while the grid leaves (the grid's tap buttons do not
+// answer while it moves, but the handler does not count on it).
+TEST_P(PackingStation_Twins, ASecondBoxChoiceWhileTheGridLeavesRunsTheStepAgain) {
     openWithProduct();
     host.advance(kOpening);
-    host.tap("GiftGrid/Box0");
+    send("Gifts", 0);
     host.advance(0.1);
-    host.tap("GiftGrid/Box1");
+    send("Gifts", 1);
     host.advance(1.1);
     EXPECT_EQ(manager().indexPas, 1) << "the last tap's box";
     expectNear(at("Gift0"), {5, -1.3f, 0});
@@ -220,15 +237,15 @@ TEST_P(PackingStation_Twins, ARibbonFadesInOnTheClosedBoxThenTheNextButtonShows)
     EXPECT_EQ(PackedGift::ribbon, host.object("Ribbon0").getComponent<rt::Sprite>()->image);
 }
 
-TEST_P(PackingStation_Twins, ASecondRibbonTapWhileTheGridLeavesTiesBoth) {
+TEST_P(PackingStation_Twins, ASecondRibbonChoiceWhileTheGridLeavesTiesBoth) {
     openWithProduct();
     host.advance(kOpening);
     chooseBox(0);
     jumpIn();
     closeBox();
-    host.tap("RibbonGrid/Bow2");
+    send("Ribbons", 2);
     host.advance(0.1);
-    host.tap("RibbonGrid/Bow1");
+    send("Ribbons", 1);
     host.advance(3.0);
     EXPECT_EQ(manager().indexPas, 1);
     EXPECT_FLOAT_EQ(alphaOf("Ribbon1"), 1);
