@@ -3,7 +3,8 @@
 # source and build trees, and checks the installed game as a user would meet it:
 #   - the standard layout (program, content, desktop entry, icons, AppStream metadata);
 #   - no folder of the build machine inside the program;
-#   - the desktop entry and the metadata pass desktop-file-validate and appstreamcli;
+#   - the desktop entry and the metadata pass desktop-file-validate and appstreamcli, and
+#     every store picture the metadata lists is in packaging/screenshots/;
 #   - --version; a --screenshot of the menu, pixel for pixel the build tree's own;
 #   - a headless run that plays the menu into the product choice and writes its settings
 #     under the user's data directory ($HOME/.local/share/tinybakery).
@@ -92,6 +93,13 @@ check_prefix() {
       fail "$kind: no settings under the user's data directory ($settings)"
   )
 }
+
+# The store pictures the metadata lists are in the repository, at the size it states.
+while read -r file _ _ _; do
+  case "$file" in ''|'#'*) continue ;; esac
+  [ "$(identify -format '%wx%h' "$source/packaging/screenshots/$file" 2>/dev/null)" = "1280x720" ] ||
+    fail "store picture $file is missing or not 1280x720 (scripts/take-store-screenshots takes it)"
+done <"$source/packaging/screenshots.txt"
 
 check_prefix deb "$work/deb/usr"
 check_prefix tgz "$work/tgz/tinybakery-$version-Linux"
