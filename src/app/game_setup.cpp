@@ -40,6 +40,12 @@ std::optional<std::string> missingScene(const AssetDirs& dirs, int scene) {
         return "there is no scene table: " + table.string() +
                " is missing (the game's scenes have not been written yet?)";
     rt::SceneFileLoader loader(dirs.source);
+    // A table that does not read says why, rather than seeming to list no scenes.
+    if (!loader.tableProblems().empty()) {
+        std::string why = "the scene table " + table.string() + " cannot be used:";
+        for (const std::string& problem : loader.tableProblems()) why += "\n  " + problem;
+        return why;
+    }
     const std::string file = loader.sceneFile(scene);
     if (file.empty())
         return "build index " + std::to_string(scene) + " has no scene in " + table.string() +

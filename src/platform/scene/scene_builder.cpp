@@ -686,6 +686,29 @@ void Builder::bind(Node& node) {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+struct TooDeep {
+    std::string where;
+};
+
+// " at line L, column C" of the number that an overflow message quotes ('1e309'), when it
+// can be found in the text; the parser itself does not say where.
+std::string numberPosition(const std::string& text, const std::string& what) {
+    const size_t open = what.find('\'');
+    const size_t close = open == std::string::npos ? open : what.find('\'', open + 1);
+    if (close == std::string::npos || close == open + 1) return {};
+    const size_t at = text.find(what.substr(open + 1, close - open - 1));
+    if (at == std::string::npos) return {};
+    const size_t lineStart = text.rfind('\n', at);
+    const auto line =
+        1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+    const size_t column = at - (lineStart == std::string::npos ? 0 : lineStart + 1) + 1;
+    return " at line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+}  // namespace
+
 std::optional<Json> parseSceneJson(const std::string& file, const std::string& text,
                                    std::vector<std::string>& problems) {
     // Where the parser is, to name a duplicate key: "objects[2].sprite". The
@@ -713,6 +736,9 @@ std::optional<Json> parseSceneJson(const std::string& file, const std::string& t
         switch (event) {
             case Json::parse_event_t::object_start:
             case Json::parse_event_t::array_start:
+                // Everything that walks the tree later recurses: a file nested without end
+                // would overflow the stack, so it is refused here.
+                if (levels.size() >= kMaxSceneJsonDepth) throw TooDeep{where()};
                 if (!levels.empty() && !levels.back().object) ++levels.back().count;
                 levels.push_back({event == Json::parse_event_t::object_start, keys.size(), 0});
                 break;
@@ -747,8 +773,19 @@ std::optional<Json> parseSceneJson(const std::string& file, const std::string& t
         const size_t at = what.find("parse error ");
         if (at != std::string::npos) what = what.substr(at + 12);
         problems.push_back(file + ": malformed JSON " + what);
-        return std::nullopt;
+    } catch (const TooDeep& deep) {
+        std::string at = deep.where;
+        if (at.size() > 80) at = at.substr(0, at.find_last_of("[.", 80)) + "...";
+        problems.push_back(file + ": " + at + ": objects and lists nested more than " +
+                           std::to_string(kMaxSceneJsonDepth) + " deep");
+    } catch (const Json::exception& e) {
+        // A number beyond a double's range (1e309), and whatever else the parser refuses.
+        std::string what = e.what();
+        if (const size_t bracket = what.find("] "); bracket != std::string::npos)
+            what = what.substr(bracket + 2);
+        problems.push_back(file + ": " + what + numberPosition(text, what));
     }
+    return std::nullopt;
 }
 
 std::string prefabFile(const std::string& prefab) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,9 +18,13 @@ inline constexpr const char* kSceneTableFile = "scenes/scenes.jsonc";
 inline constexpr const char* kScenesFolder = "scenes/";
 inline constexpr const char* kPrefabsFolder = "scenes/prefabs";
 
-// Parses scene JSON with comments. Malformed text (with line and column) and
-// duplicate keys, which would silently drop a value, are added to `problems`
-// as "<file>: ..."; nothing is returned only when the text cannot be parsed.
+// Objects and lists nest no deeper than this in a scene file (real scenes need a dozen).
+inline constexpr size_t kMaxSceneJsonDepth = 64;
+
+// Parses scene JSON with comments. Malformed text (with line and column), numbers beyond
+// a double's range, nesting deeper than kMaxSceneJsonDepth, and duplicate keys, which would
+// silently drop a value, are added to `problems` as "<file>: ..."; nothing is returned only
+// when the text cannot be parsed.
 std::optional<Json> parseSceneJson(const std::string& file, const std::string& text,
                                    std::vector<std::string>& problems);
 

@@ -24,6 +24,9 @@ class SceneFileLoader final : public SceneLoader {
     // The file of a build index ("scenes/mixing.jsonc"), or empty when it has none.
     std::string sceneFile(int buildIndex) const;
     bool hasTable() const { return hasTable_; }
+    // What is wrong with the table itself ("scenes/scenes.jsonc: malformed JSON at line 6,
+    // column 26: ..."); empty when it reads well.
+    const std::vector<std::string>& tableProblems() const { return tableProblems_; }
     // A build index written as null in the table: kept for a scene still to be made.
     bool isReserved(int buildIndex) const;
     // Builds a scene file or a prefab directly, outside the table (tools, tests).

@@ -5,6 +5,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -143,6 +144,20 @@ TEST(ImagePrefetcher, AFailedDecodeKeepsItsReason) {
     std::string why;
     EXPECT_FALSE(prefetcher.take("broken", why));
     EXPECT_EQ(why, "not a PNG");
+}
+
+TEST(ImagePrefetcher, ADecoderThatThrowsOnItsThreadIsAFailedDecodeNotTheEnd) {
+    ImagePrefetcher prefetcher(
+        [](std::string_view, std::string&) -> std::optional<Image> {
+            throw std::logic_error("basic_string: construction from null is not valid");
+        },
+        1);
+    prefetcher.prefetch("cursed");
+    ASSERT_TRUE(eventually([&] { return prefetcher.ready("cursed"); }));
+    std::string why;
+    EXPECT_FALSE(prefetcher.take("cursed", why));
+    EXPECT_NE(why.find("cursed"), std::string::npos) << why;
+    EXPECT_NE(why.find("construction from null"), std::string::npos) << why;
 }
 
 }  // namespace

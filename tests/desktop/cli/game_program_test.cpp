@@ -149,6 +149,20 @@ TEST_F(GameProgram, NoSceneTableIsAClearErrorNotACrash) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "x.png"));
 }
 
+TEST_F(GameProgram, AScenesTableThatDoesNotParseSaysWhereAndWhy) {
+    const rt::test::TempDir assets;
+    std::filesystem::create_directories(assets.path() / "scenes");
+    std::ofstream(assets.path() / "scenes" / "scenes.jsonc")
+        << "{\n  \"scenes\": {\n    \"0\": \"menu.jsonc\",,\n  }\n}\n";
+    const ProgramRun run = runGame(
+        {"--assets", assets.path().string(), "--screenshot", (dir.path() / "x.png").string()},
+        {"SDL_VIDEODRIVER=offscreen"}, dir.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("scenes.jsonc: malformed JSON at line 3, column"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("has no scene"), std::string::npos) << run.err;
+}
+
 TEST_F(GameProgram, ABuildIndexWithoutASceneIsNamed) {
     const ProgramRun run = game({"--screenshot", (dir.path() / "x.png").string(), "--scene", "7"});
     EXPECT_EQ(run.status, 1);

@@ -1,5 +1,7 @@
 #include "platform/backends/common/image_prefetch.h"
 
+#include <exception>
+
 #include <algorithm>
 
 namespace rt {
@@ -68,7 +70,18 @@ void ImagePrefetcher::work() {
         it->second.state = State::Decoding;
         lock.unlock();
         std::string why;
-        std::optional<Image> image = decode_(name, why);
+        std::optional<Image> image;
+        // An exception must not leave this thread (it would end the program): a picture
+        // that cannot be decoded is one that failed, with the reason.
+        try {
+            image = decode_(name, why);
+        } catch (const std::exception& e) {
+            image.reset();
+            why = std::string("cannot decode \"") + name + "\": " + e.what();
+        } catch (...) {
+            image.reset();
+            why = std::string("cannot decode \"") + name + "\"";
+        }
         lock.lock();
         it = entries_.find(name);  // the map may have changed meanwhile; the entry stays
         if (it->second.dropped) {

@@ -1,7 +1,10 @@
 #include "platform/backends/gles2/image_file.h"
 
 #include <cstring>
+#include <fstream>
+#include <limits>
 #include <utility>
+#include <vector>
 
 // stb is third-party C: keep its warnings out of our build.
 #pragma GCC diagnostic push
@@ -15,6 +18,8 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #define STB_IMAGE_IMPLEMENTATION
+// The game's pictures are PNGs: no other format gets a decoder to be fooled.
+#define STBI_ONLY_PNG
 #define STBI_NO_HDR
 #define STBI_NO_LINEAR
 #include <stb/stb_image.h>
@@ -24,12 +29,65 @@
 
 namespace rt {
 
+namespace {
+
+constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+std::optional<Image> refuse(std::string* why, const std::string& reason,
+                            const std::filesystem::path& file) {
+    if (why) *why = reason + ": " + file.string();
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<Image> readPng(const std::filesystem::path& file, std::string* why) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return refuse(why, "cannot open the picture", file);
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    if (size < 0 || size > kMaxPngFileBytes)
+        return refuse(
+            why,
+            "the picture file is larger than " + std::to_string(kMaxPngFileBytes >> 20) + " MB",
+            file);
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
+        return refuse(why, "cannot read the picture", file);
+    return decodePng(bytes, file, why);
+}
+
+std::optional<Image> decodePng(std::span<const unsigned char> bytes,
+                               const std::filesystem::path& file, std::string* why) {
+    if (bytes.size() < sizeof kPngSignature ||
+        std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) != 0)
+        return refuse(why, "not a PNG file", file);
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return refuse(why, "the picture file is too large", file);
+    const auto* data = bytes.data();
+    const int length = static_cast<int>(bytes.size());
+    // The header says how big the picture claims to be: refuse a giant before decoding it.
     int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+    if (!stbi_info_from_memory(data, length, &w, &h, &channels)) {
+        const char* reason = stbi_failure_reason();
+        return refuse(why,
+                      std::string("bad PNG header (") + (reason ? reason : "no reason given") + ")",
+                      file);
+    }
+    if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide)
+        return refuse(why,
+                      "the picture is " + std::to_string(w) + "x" + std::to_string(h) +
+                          " pixels, more than " + std::to_string(kMaxPictureSide) + " on a side",
+                      file);
+    stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
     if (!pixels) {
-        if (why) *why = std::string(stbi_failure_reason()) + ": " + file.string();
-        return std::nullopt;
+        // The decoder does not always say why.
+        const char* reason = stbi_failure_reason();
+        return refuse(
+            why,
+            std::string("cannot decode the PNG (") + (reason ? reason : "no reason given") + ")",
+            file);
     }
     Image image;
     image.width = w;
