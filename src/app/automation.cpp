@@ -288,6 +288,10 @@ void Automation::sceneLoaded(int index) {
         if (trace_) trace_->write("delivery", nlohmann::json{{"count", deliveries_}}.dump());
         if (config_.autoplay && scriptDone_ && config_.loops > 0 && deliveries_ >= config_.loops)
             finish(0, "autoplay: " + std::to_string(deliveries_) + " deliveries done");
+        // The next loop: the other product than the one delivered and a recipe by the seed,
+        // unless they are fixed.
+        if (!config_.product) product_ = MainSelectionManager::selectedProduct == 0 ? 1 : 0;
+        if (!config_.recipe) recipe_ = static_cast<int>(random_() % 3);
     }
     if (index != kLoadingScene) lastStation_ = index;
 }
