@@ -12,6 +12,7 @@
 #include "choice/donut_selection.h"
 #include "choice/main_selection_manager.h"
 #include "choice/selection_manager.h"
+#include "dragdrop/draggable_item.h"
 #include "guide/guide.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
@@ -34,6 +35,7 @@ constexpr double kDefaultDragSeconds = 0.5;
 constexpr double kDefaultRubSeconds = 2;
 constexpr float kRubReach = 0.8f;  // world units either side of the object
 constexpr float kRubHertz = 2;
+constexpr double kGuideRubLimitSeconds = 30;  // the guide's rub ends sooner, once the item is taken
 
 std::string jsonString(std::string_view s) {
     return nlohmann::json(std::string(s))
@@ -164,10 +166,16 @@ std::optional<std::vector<ScriptLine>> parseScript(std::string_view text, std::s
             line.path = w[1];
             line.onto = w[2];
         } else if (op == "rub") {
-            if (args < 1 || args > 2 || !optionalSeconds(2, kDefaultRubSeconds, line.a))
-                return bad("rub needs PATH [SECONDS]");
+            // An ONTO_PATH is a word that is not a number: the item is first taken there.
+            double ignored = 0;
+            const bool onto = args >= 2 && !number(w[2], ignored);
+            const size_t secondsAt = onto ? 3 : 2;
+            if (args < 1 || args > secondsAt ||
+                !optionalSeconds(secondsAt, kDefaultRubSeconds, line.a))
+                return bad("rub needs PATH [ONTO_PATH] [SECONDS]");
             line.op = ScriptLine::Op::Rub;
             line.path = w[1];
+            if (onto) line.onto = w[2];
         } else if (op == "key") {
             if (args != 1 || w[1] != "back") return bad("key knows only: key back");
             line.op = ScriptLine::Op::KeyBack;
@@ -517,22 +525,53 @@ void Automation::queueDrag(const std::string& path, const std::string& onto, dou
     });
 }
 
-void Automation::queueRub(const std::string& path, double seconds) {
+void Automation::queueRub(const std::string& path, const std::string& onto, double seconds,
+                          bool untilTaken) {
+    // Where the finger rubs about (the middle of the swing) and how far the held object's
+    // pivot is from the finger, so that over ONTO it is the pivot that lands there.
     auto centre = std::make_shared<rt::Vec2>();
+    auto grab = std::make_shared<rt::Vec2>();
     auto frame = std::make_shared<int>(0);
     const int frames = std::max(1, static_cast<int>(std::lround(seconds * 60)));
-    steps_.push_back([this, path, centre](std::string& error) {
+    const int glideFrames = onto.empty() ? 0 : 18;
+    steps_.push_back([this, path, centre, grab](std::string& error) {
         *centre = pointOf(path, error);
         if (!error.empty()) return StepResult::Fail;
+        const rt::Camera* camera = rt::Camera::main(engine_);
+        if (camera)
+            *grab = find(path)->transform().position().xy() - camera->screenToWorld(*centre).xy();
         down(*centre);
         return StepResult::Yield;
     });
-    steps_.push_back([this, centre, frame, frames](std::string&) {
+    if (!onto.empty()) {
+        auto from = std::make_shared<rt::Vec2>();
+        steps_.push_back([this, onto, centre, grab, from, frame, glideFrames](std::string& error) {
+            const rt::Vec2 there = pointOf(onto, error);
+            if (!error.empty()) return StepResult::Fail;
+            const rt::Camera* camera = rt::Camera::main(engine_);
+            if (!camera) return StepResult::Next;
+            if (*frame == 0) *from = *centre;
+            const rt::Vec2 world = camera->screenToWorld(there).xy() - *grab;
+            const rt::Vec2 goal = worldToScreen(world);
+            const float f = static_cast<float>(++*frame) / static_cast<float>(glideFrames);
+            moveTo(*from + (goal - *from) * f);
+            if (*frame < glideFrames) return StepResult::Again;
+            *centre = goal;
+            *frame = 0;
+            return StepResult::Yield;
+        });
+    }
+    steps_.push_back([this, path, centre, frame, frames, untilTaken](std::string&) {
         const rt::Camera* camera = rt::Camera::main(engine_);
         const rt::Vec2 world = camera ? camera->screenToWorld(*centre).xy() : rt::Vec2{};
         const float t = static_cast<float>(++*frame) / 60.0f;
         const float dx = kRubReach * std::sin(t * kRubHertz * 2 * 3.14159265f);
         moveTo(worldToScreen({world.x + dx, world.y}));
+        // The guide rubs until a target has taken the item (it no longer answers the finger).
+        if (untilTaken) {
+            const rt::GameObject* item = find(path);
+            if (!item || !item->getComponent<DraggableItem>()) return StepResult::Yield;
+        }
         return *frame >= frames ? StepResult::Yield : StepResult::Again;
     });
     steps_.push_back([this](std::string&) {
@@ -587,7 +626,7 @@ void Automation::queueLine(const ScriptLine& line) {
             queueDrag(line.path, line.onto, line.a);
             break;
         case Op::Rub:
-            queueRub(line.path, line.a);
+            queueRub(line.path, line.onto, line.a, false);
             break;
         case Op::KeyBack:
             steps_.push_back([this](std::string&) {
@@ -676,6 +715,8 @@ void Automation::autoplayStep() {
     const std::string path = objectPath(*chosen->object);
     if (chosen->kind == GuideAction::Kind::Drag)
         queueDrag(path, objectPath(*chosen->onto), kDefaultDragSeconds);
+    else if (chosen->kind == GuideAction::Kind::Rub)
+        queueRub(path, objectPath(*chosen->onto), kGuideRubLimitSeconds, true);
     else
         queueTap(path);
     // The game answers with an animation: let it start before looking again.

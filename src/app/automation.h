@@ -198,7 +198,10 @@ class Automation final : public rt::Module {
     void up();
     void queueTap(const std::string& path);
     void queueDrag(const std::string& path, const std::string& onto, double seconds);
-    void queueRub(const std::string& path, double seconds);
+    // Presses on PATH, takes the held object's pivot over ONTO (if given) and rubs back and
+    // forth for `seconds`, or until the object no longer answers the finger.
+    void queueRub(const std::string& path, const std::string& onto, double seconds,
+                  bool untilTaken);
 
     rt::Engine& engine_;
     rt::Input* input_ = nullptr;

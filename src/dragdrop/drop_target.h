@@ -23,6 +23,9 @@ class DropTarget : public rt::Component {
 
     // The camera rule, the own box made a trigger, then the station's controllers.
     void start() override;
+    // Whether the target works while an item is moved about over it (rubbing), rather
+    // than taking it at the first touch.
+    virtual bool reactsWhileHeldOver() const { return false; }
 
   protected:
     DropTarget() = default;

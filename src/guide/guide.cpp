@@ -112,6 +112,8 @@ std::string GuideAction::describe() const {
             return "click " + what;
         case Kind::Drag:
             return "drag " + what + " onto " + (onto ? objectPath(*onto) : std::string("(gone)"));
+        case Kind::Rub:
+            return "rub " + what + " over " + (onto ? objectPath(*onto) : std::string("(gone)"));
     }
     return what;
 }
@@ -167,7 +169,9 @@ std::vector<GuideAction> findActions(rt::Engine& engine) {
             if (target && onView(engine, at) && onView(engine, touchPoint(engine, *target)) &&
                 pickAt(engine, at, scratch) == &object) {
                 GuideAction a;
-                a.kind = GuideAction::Kind::Drag;
+                const auto* zone = target->getComponent<DropTarget>();
+                a.kind = zone && zone->reactsWhileHeldOver() ? GuideAction::Kind::Rub
+                                                             : GuideAction::Kind::Drag;
                 a.object = object.ref();
                 a.onto = target->ref();
                 a.priority = GuideAction::kStep;

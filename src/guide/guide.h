@@ -15,9 +15,10 @@ class GameObject;
 namespace game {
 
 // Something a child could do right now, as the scene's state says: tap a sprite that is a
-// tap button, click a UI button, or drag an item onto a target that takes its kind.
+// tap button, click a UI button, drag an item onto a target that takes its kind, or rub an
+// item about over a target that works while the item moves over it (the icing cones).
 struct GuideAction {
-    enum class Kind { Tap, Click, Drag };
+    enum class Kind { Tap, Click, Drag, Rub };
 
     // Higher comes first. A child playing wants the station's next step, never the menus
     // around it: those only come up when nothing else is possible.
@@ -30,13 +31,14 @@ struct GuideAction {
 
     Kind kind = Kind::Tap;
     rt::Ref<rt::GameObject> object;
-    rt::Ref<rt::GameObject> onto;  // drags only
+    rt::Ref<rt::GameObject> onto;  // drags and rubs only
     int priority = kStep;
     std::string handler;  // the message a tap or click sends (empty for drags)
     int argument = 0;
     bool hasArgument = false;
 
-    // "tap Grid/EggsButton", "drag EggTray/Eggs/Egg1 onto EggTarget", ...
+    // "tap Grid/EggsButton", "drag EggTray/Eggs/Egg1 onto EggTarget", "rub ConePink over
+    // IcingRound/Pink", ...
     std::string describe() const;
 };
 

@@ -18,6 +18,9 @@ namespace {
 constexpr int kHandOrder = 900;     // above every station sprite, held items included
 constexpr float kTapCycle = 1.2f;   // one press: down, hold, up, rest
 constexpr float kDragCycle = 2.4f;  // one glide: appear, glide, hold, fade
+constexpr float kRubCycle = 3.6f;   // appear, glide, rub to and fro, fade
+constexpr float kRubReach = 0.7f;   // world units either side of the target
+constexpr float kRubHertz = 1.5f;
 constexpr float kHandScale = 0.8f;
 }  // namespace
 
@@ -60,7 +63,9 @@ rt::Vec3 IdleHint::worldPointOf(const rt::GameObject& object) const {
 }
 
 void IdleHint::place(float t) {
-    if (!action_.object || (action_.kind == GuideAction::Kind::Drag && !action_.onto)) {
+    const bool glides =
+        action_.kind == GuideAction::Kind::Drag || action_.kind == GuideAction::Kind::Rub;
+    if (!action_.object || (glides && !action_.onto)) {
         hide();
         return;
     }
@@ -70,7 +75,16 @@ void IdleHint::place(float t) {
     float scale = kHandScale;
     float alpha = 1;
     rt::Vec3 at = from;
-    if (action_.kind == GuideAction::Kind::Drag) {
+    if (action_.kind == GuideAction::Kind::Rub) {
+        // Appear on the item, glide over the target, rub to and fro there, fade, again.
+        const rt::Vec3 to = worldPointOf(*action_.onto);
+        const float u = std::clamp((t - 0.3f) / 0.9f, 0.0f, 1.0f);
+        const float e = u * u * (3 - 2 * u);
+        at = from + (to - from) * e;
+        if (t > 1.2f) at.x += kRubReach * std::sin((t - 1.2f) * kRubHertz * 2 * 3.14159265f);
+        if (t < 0.3f) scale = kHandScale * (1.1f - 0.1f * t / 0.3f);
+        if (t > 3.2f) alpha = std::max(0.0f, 1 - (t - 3.2f) / 0.4f);
+    } else if (action_.kind == GuideAction::Kind::Drag) {
         // Appear on the item, glide to the target (eased), rest there, fade, again.
         const rt::Vec3 to = worldPointOf(*action_.onto);
         const float u = std::clamp((t - 0.4f) / 1.3f, 0.0f, 1.0f);
@@ -104,7 +118,9 @@ void IdleHint::update() {
     idle_ += engine().time().unscaledDeltaTime;
     if (idle_ < idleSeconds) return;
 
-    const float cycle = action_.kind == GuideAction::Kind::Drag ? kDragCycle : kTapCycle;
+    const float cycle = action_.kind == GuideAction::Kind::Rub    ? kRubCycle
+                        : action_.kind == GuideAction::Kind::Drag ? kDragCycle
+                                                                  : kTapCycle;
     if (!showing_ || cycle_ >= cycle) {
         // A new cycle shows what is possible now: the last one may have become stale.
         cycle_ = 0;

@@ -23,6 +23,10 @@ class Collider2D : public Component {
 
     bool isTrigger = false;
     Vec2 offset{0, 0};
+    // Whether the collider moves with a body of its own. Two colliders without one (zones
+    // fixed in the scene) never touch each other, however they overlap; every other pair
+    // with a trigger does.
+    bool hasBody = true;
 
     // Whether a world point lies inside the shape (edges included). Geometry
     // only: callers that pick decide whether a disabled collider counts.

@@ -73,6 +73,7 @@ void PhysicsWorld::computeContacts() {
         for (size_t j = i + 1; j < n; ++j) {
             Collider2D* b = colliders_[j];
             if (!a->isTrigger && !b->isTrigger) continue;
+            if (!a->hasBody && !b->hasBody) continue;
             if (&a->gameObject() == &b->gameObject()) continue;
             if (!overlaps(shapes_[i], shapes_[j])) continue;
             next_.push_back({a, b, 0});

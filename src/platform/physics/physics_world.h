@@ -17,12 +17,12 @@ class Engine;
 // Trigger contacts between 2D colliders, computed once per fixed step.
 //
 // A pair of colliders in the world (enabled, on active objects), at least one
-// a trigger and not on the same object, is in contact while their shapes
-// overlap. Each step dispatches, in the creation order of the pairs' colliders:
-// enter on the first step of a contact, stay on every later step, exit on the
-// step it ends. Every component of both objects receives the callback with the
-// other collider, the earlier-created collider's object first. Like messages,
-// trigger callbacks also reach disabled components; destroyed ones get nothing.
+// a trigger, at least one with a body (hasBody) and not on the same object, is
+// in contact while their shapes overlap. Each step dispatches, in the creation order of the pairs'
+// colliders: enter on the first step of a contact, stay on every later step, exit on the step it
+// ends. Every component of both objects receives the callback with the other collider, the
+// earlier-created collider's object first. Like messages, trigger callbacks also reach disabled
+// components; destroyed ones get nothing.
 //
 // A collider that leaves the world (disabled, deactivated, destroyed) ends its
 // contacts at once and takes no further part in the current step; the exits

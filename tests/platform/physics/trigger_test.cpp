@@ -128,6 +128,24 @@ TEST_F(TriggerTest, Trigger_HeldStillEntersOnceThenStaysEachStepThenExits) {
     EXPECT_TRUE(take().empty());
 }
 
+// Zones fixed in the scene (no body) overlap one another without a word; an item that
+// moves with a body still touches each of them.
+TEST_F(TriggerTest, Trigger_TwoCollidersWithoutABodyNeverTouch) {
+    GameObject& first = object("First", {0, 0, 0});
+    box(first, {2, 2}, true).hasBody = false;
+    probe(first);
+    GameObject& second = object("Second", {0.5f, 0, 0});
+    box(second, {2, 2}, true).hasBody = false;
+    probe(second);
+    step(2);
+    EXPECT_TRUE(take().empty());
+
+    GameObject& item = object("Item", {0.2f, 0, 0});
+    box(item, {1, 1}, false);
+    step();
+    EXPECT_EQ(take(), (Lines{"First:enter:Item", "Second:enter:Item"}));
+}
+
 TEST_F(TriggerTest, Trigger_DraggedThroughEntersOnceStaysWhileOverlappingAndExitsOnce) {
     GameObject& target = object("Target", {0, 0, 0});
     box(target, {2.2f, 2.2f}, true);

@@ -1,0 +1,71 @@
+// The donut icing station: the cake station's steps without the shape and the bunch
+// (the shared steps are in icing_steps.h). Each handler tests the input lock first.
+#include "stations/decorating/icing_donut_manager.h"
+
+#include "choice/donut_selection.h"
+#include "platform/core/engine.h"
+#include "platform/core/registry.h"
+#include "platform/effects/particle_effect.h"
+#include "platform/services/analytics.h"
+#include "platform/tween/tweens.h"
+#include "shell/scene_flow.h"
+#include "shell/setting_handler.h"
+#include "stations/common/station_steps.h"
+#include "stations/decorating/icing_steps.h"
+
+namespace game {
+
+RT_REGISTER(IcingDonutManager,
+            RT_FIELD(creamGrid) RT_FIELD(indicator) RT_FIELD(mainDonut) RT_FIELD(gridFlower)
+                RT_FIELD(nextBtn) RT_FIELD(setBtn) RT_FIELD(bakedDonut) RT_FIELD(gridIcing)
+                    RT_FIELD(creams) RT_FIELD(mainMaterial) RT_FIELD(flowerGrid) RT_FIELD(flowers)
+                        RT_FIELD(conePas) RT_FIELD(hit1) RT_FIELD(hit2) RT_FIELD(hit3)
+                            RT_FIELD(hit4) RT_HANDLER(CreamSelection) RT_HANDLER(FlowerSelection)
+                                RT_HANDLER(Next));
+
+namespace {
+constexpr int kDonutPackingScene = 12;
+}  // namespace
+
+void IcingDonutManager::start() {
+    applyCameraRule(engine());
+    slidePanel(*creamGrid, kPanelShown, 1, "");
+    rt::GameObject& cream = element(gridIcing, DonutSelection::slectedDonut);
+    fadeIn(cream, 1);
+    setCollider(cream, true);
+    setAnimator(cream, true);
+}
+
+void IcingDonutManager::CreamSelection(int index) {
+    if (SettingHandler::isDrag) return;
+    conePas = index;
+    creamChosen(creams, index, *creamGrid);
+    rt::GameObject& icing = element(mainMaterial, DonutSelection::slectedDonut);
+    icing.setActive(true);
+    setCollider(icing, true);
+}
+
+void IcingDonutManager::FlowerSelection() {
+    if (SettingHandler::isDrag) return;
+    decorationChosen();
+    rt::GameObject& flower = element(flowers, DonutSelection::slectedDonut);
+    fadeIn(flower, kDecorationFade, [this] {
+        showBurst(hit3);
+        playSound("hit3");
+        nextBtn->setActive(true);
+        setBtn->setActive(false);
+        engine().keepAcrossLoads(*bakedDonut);
+    });
+    flowerPanelLeaves(*gridFlower);
+    addToProduct(flower, *bakedDonut);
+}
+
+void IcingDonutManager::Next() {
+    if (SettingHandler::isDrag) return;
+    playSound("Click");
+    openScene(engine(), kDonutPackingScene);
+    engine().service<rt::Analytics>().report("GamePlay", "NextLevelClicked", "AfterIcingComplete");
+    setCollider(*bakedDonut, true);
+}
+
+}  // namespace game
