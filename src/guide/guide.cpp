@@ -15,6 +15,7 @@
 #include "platform/render/image_catalog.h"
 #include "platform/render/sprite.h"
 #include "platform/render/ui.h"
+#include "platform/tween/tweens.h"
 #include "shell/my_button.h"
 #include "shell/setting_handler.h"
 
@@ -163,7 +164,10 @@ std::vector<GuideAction> findActions(rt::Engine& engine) {
                 actions.push_back(std::move(a));
             }
         }
-        if (auto* item = object.getComponent<DraggableItem>(); item && item->isActiveAndEnabled()) {
+        // An item still carried in by a move cannot be grabbed yet: its rest position is
+        // where the move ends.
+        if (auto* item = object.getComponent<DraggableItem>();
+            item && item->isActiveAndEnabled() && !rt::tween::carried(object)) {
             rt::GameObject* target = targetFor(engine, *item);
             const rt::Vec2 at = touchPoint(engine, object);
             if (target && onView(engine, at) && onView(engine, touchPoint(engine, *target)) &&

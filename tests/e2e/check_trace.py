@@ -19,6 +19,8 @@ def main():
     p.add_argument("--log-has", action="append", default=[],
                    help="TEXT@FROM-TO: a log line with TEXT between FROM and TO seconds")
     p.add_argument("--log-lacks", action="append", default=[], help="no log line with TEXT")
+    p.add_argument("--guide-has", action="append", default=[],
+                   help="an autoplay action that starts with TEXT")
     a = p.parse_args()
 
     events = []
@@ -86,6 +88,11 @@ def main():
     for text in a.log_lacks:
         if any(text in e["text"] for e in logs):
             problems.append(f"a log line \"{text}\"")
+
+    actions = [e["action"] for e in events if e["type"] == "guide"]
+    for want in a.guide_has:
+        if not any(action.startswith(want) for action in actions):
+            problems.append(f"no autoplay action \"{want}...\"")
 
     ends = [e for e in events if e["type"] == "end"]
     if len(ends) != 1:
