@@ -10,6 +10,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/sprite.h"
 #include "platform/tween/tweens.h"
+#include "shell/audio_manager.h"
 #include "shell/setting_handler.h"
 
 namespace game {
@@ -22,6 +23,11 @@ namespace {
 
 bool isLocked() {
     return SettingHandler::isDrag;
+}
+
+// Feedback sounds are a nicety: a scene without the audio manager goes on silently.
+void playFeedback(const char* name) {
+    if (AudioManager::instance) AudioManager::instance->Play(name);
 }
 
 template <class F>
@@ -66,6 +72,8 @@ void DraggableItem::onPress() {
     if (!grabbed_) return;
     offset = transform().position() - fingerWorldPoint();
     raiseSorting();
+    lift(true);
+    playFeedback(kGrabSound);
     pressReactions();
     if (auto* clip = getComponent<rt::ClipAnimation>()) clip->stop();
     ActionDownEvent.raise();
@@ -85,12 +93,27 @@ void DraggableItem::onDrag() {
 void DraggableItem::onRelease() {
     if (rules().restoreSortingOnRelease) restoreSorting();
     stop = true;
+    lift(false);  // the finger is off it, whatever the lock says
     if (isLocked() || !grabbed_) return;
     grabbed_ = false;
     ActionUpEvent.raise();
     auto* collider = getComponent<rt::Collider2D>();
-    if (collider && collider->enabled()) glideHome(*collider);
+    if (collider && collider->enabled()) {
+        playFeedback(kMissSound);
+        glideHome(*collider);
+    }
     if (!rules().reactionsWhenGlideEnds) releaseReactions();
+}
+
+void DraggableItem::onDisable() {
+    // A target that takes the item removes this component: the item is set down.
+    lift(false);
+}
+
+void DraggableItem::lift(bool up) {
+    rt::Transform& t = transform();
+    t.feel().scale = up ? rt::Vec2{kLiftScale, kLiftScale} : rt::Vec2{1, 1};
+    t.shadow() = up ? 1.0f : 0.0f;
 }
 
 rt::Vec3 DraggableItem::fingerWorldPoint() const {

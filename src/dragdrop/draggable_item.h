@@ -38,6 +38,11 @@ struct DragRules {
 class DraggableItem : public rt::Component {
   public:
     static constexpr int kRaise = 50;  // how far a held item and its children rise
+    // The feel of a grab: a held item grows a little and casts a shadow; the grab, and a
+    // miss that sends it gliding home, each make a soft sound (names of the audio manager).
+    static constexpr float kLiftScale = 1.08f;
+    static constexpr const char* kGrabSound = "Grab";
+    static constexpr const char* kMissSound = "Miss";
 
     rt::Ref<rt::GameObject> myMainObj;  // the kind reactions' switch (and, for eggs, a collider)
     rt::Ref<rt::GameObject> grid;
@@ -62,6 +67,7 @@ class DraggableItem : public rt::Component {
     void onPress() override;
     void onDrag() override;
     void onRelease() override;
+    void onDisable() override;
 
   protected:
     DraggableItem() = default;
@@ -70,6 +76,7 @@ class DraggableItem : public rt::Component {
 
   private:
     rt::Vec3 fingerWorldPoint() const;
+    void lift(bool up);
     void raiseSorting();
     void restoreSorting();
     void glideHome(rt::Collider2D& collider);

@@ -1,5 +1,6 @@
 #include "shell/loading_scene.h"
 
+#include "platform/audio/audio_player.h"
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/services/ads.h"
@@ -22,6 +23,13 @@ static const SharedStateReset resetLoadingScene{[] { LoadingScene::sceneInd = 0;
 
 namespace {
 constexpr float kHalfFillSeconds = 2;
+// The menu and gameplay music hand over to each other instead of snapping.
+constexpr float kMusicCrossFadeSeconds = 0.5f;
+
+void crossFade(rt::AudioPlayer& from, rt::AudioPlayer& to) {
+    from.fadeOut(kMusicCrossFadeSeconds);
+    to.fadeIn(kMusicCrossFadeSeconds);
+}
 }  // namespace
 
 void LoadingScene::start() {
@@ -70,14 +78,11 @@ void LoadingScene::ComplateLoading() {
         AudioManager& audio = *AudioManager::instance;
         // Only a track that is playing moves, so music switched off stays off.
         if (sceneInd != kMainMenuScene) {
-            if (audio.source(kMenuMusic).isPlaying()) {
-                audio.source(kMenuMusic).stop();
-                audio.source(kGameplayMusic).play();
-            }
+            if (audio.source(kMenuMusic).isPlaying())
+                crossFade(audio.source(kMenuMusic), audio.source(kGameplayMusic));
             engine().service<rt::Ads>().hideBanner();
         } else if (audio.source(kGameplayMusic).isPlaying()) {
-            audio.source(kGameplayMusic).stop();
-            audio.source(kMenuMusic).play();
+            crossFade(audio.source(kGameplayMusic), audio.source(kMenuMusic));
         }
         engine().loadScene(sceneInd);
     });

@@ -290,6 +290,34 @@ TEST_F(RenderTest, BarsInTheBackgroundColourAroundTheFittedView) {
     }
 }
 
+TEST_F(RenderTest, TheBackdropFillsTheBarsWhileTheWorldStaysInTheFittedView) {
+    const Rgba orange{255, 128, 0}, mint{128, 217, 191};
+    struct Case {
+        int w, h;
+        int left, top, right, bottom;  // the view, as above
+    };
+    const Case cases[] = {{160, 120, 0, 15, 160, 105}, {180, 90, 10, 0, 170, 90}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        useWindow(c.w, c.h);
+        DrawList list;
+        list.background = {0.1f, 0.1f, 0.4f, 1};
+        // Both reach twice past the view's edges; only the backdrop may show there.
+        list.backdrop = {clipRect("", {-2, -2}, {2, 2}, {0.5f, 0.85f, 0.75f, 1})};
+        list.world = {clipRect("", {-2, -0.5f}, {2, 0.5f}, {1, 128.0f / 255, 0, 1})};
+        const Image img = render(list);
+        const int midX = (c.left + c.right) / 2, midY = (c.top + c.bottom) / 2;
+        // Every edge of the window is painted by the backdrop, none by the clear colour.
+        for (const auto& [x, y] :
+             {std::pair{0, 0}, std::pair{c.w - 1, c.h - 1}, std::pair{midX, 0}})
+            EXPECT_TRUE(near(pixel(img, x, y), mint)) << x << "," << y;
+        EXPECT_TRUE(near(pixel(img, midX, midY), orange));
+        if (c.left > 0) {
+            EXPECT_TRUE(near(pixel(img, c.left - 1, midY), mint)) << "world clipped";
+        }
+    }
+}
+
 TEST_F(RenderTest, BatchesKeepDrawOrderAcrossTextureSwitches) {
     images["a"] = solidImage(2, 2, {255, 0, 0, 255});
     images["b"] = solidImage(2, 2, {0, 255, 0, 255});

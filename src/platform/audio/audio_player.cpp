@@ -17,28 +17,49 @@ AudioPlayer::~AudioPlayer() {
 }
 
 void AudioPlayer::play() {
+    startVoice(false);
+}
+
+bool AudioPlayer::startVoice(bool fromSilence) {
     if (!isActiveAndEnabled()) {
         engine().log().warning("AudioPlayer on \"" + gameObject().path() +
                                "\": cannot play while disabled or inactive");
-        return;
+        return false;
     }
     if (clip.empty()) {
         engine().log().warning("AudioPlayer on \"" + gameObject().path() + "\" has no clip");
-        return;
+        return false;
     }
     stop();
     Audio& audio = engine().module<Audio>();
     const float gain = effectiveVolume();
-    voice_ = audio.mixer().start(clip, gain, loop);
-    if (!voice_) return;
+    voice_ = audio.mixer().start(clip, fromSilence ? 0.0f : gain, loop);
+    if (!voice_) return false;
     audio_ = &audio;
+    // The gain it is meant to have, also while it rises towards it.
     appliedGain_ = gain;
     audio.sounding(*this);
+    return true;
 }
 
 void AudioPlayer::stop() {
     if (!voice_) return;
     audio_->mixer().stop(voice_);
+    audio_->silent(*this);
+    dropVoice();
+}
+
+void AudioPlayer::fadeIn(float seconds) {
+    if (seconds <= 0) {
+        play();
+        return;
+    }
+    if (startVoice(true)) audio_->mixer().fade(voice_, appliedGain_, seconds, false);
+}
+
+void AudioPlayer::fadeOut(float seconds) {
+    if (!voice_) return;
+    audio_->mixer().fade(voice_, 0, seconds, true);
     audio_->silent(*this);
     dropVoice();
 }

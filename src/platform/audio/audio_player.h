@@ -27,6 +27,11 @@ class AudioPlayer final : public Component {
     void play();
     void stop();
     bool isPlaying() const;
+    // Cross-fades: play from the start rising from silence, or let the clip fall
+    // silent, over `seconds` of real time. After fadeOut the player counts as
+    // stopped at once, while the sound dies away.
+    void fadeIn(float seconds);
+    void fadeOut(float seconds);
 
     // Field writes are picked up once a frame; these apply at once.
     void setVolume(float value);
@@ -41,6 +46,7 @@ class AudioPlayer final : public Component {
   private:
     friend class Audio;
     void applyGain();
+    bool startVoice(bool fromSilence);
     // Forgets the voice without telling the mixer (the mixer is going away).
     void dropVoice();
 

@@ -38,8 +38,15 @@ const HeadlessMixer::Voice* HeadlessMixer::find(VoiceId id) const {
     return nullptr;
 }
 
-void HeadlessMixer::record(EventKind kind, const Voice& voice, double time) {
-    events_.push_back({kind, voice.clip, time, voice.gain, voice.loop, voice.id});
+float HeadlessMixer::Voice::gainAt(double clockNow) const {
+    if (fadeSeconds <= 0) return gain;
+    const double t = std::clamp((clockNow - fadeStart) / fadeSeconds, 0.0, 1.0);
+    return static_cast<float>(gain + (fadeTo - gain) * t);
+}
+
+void HeadlessMixer::record(EventKind kind, const Voice& voice, double time, float fadeSeconds) {
+    events_.push_back(
+        {kind, voice.clip, time, voice.gainAt(clock_()), voice.loop, voice.id, fadeSeconds});
     if (listener_) listener_(events_.back());
 }
 
@@ -70,17 +77,39 @@ VoiceId HeadlessMixer::start(std::string_view clip, float gain, bool loop) {
 }
 
 void HeadlessMixer::stop(VoiceId id) {
+    stopWithFade(id, kStopFadeSeconds);
+}
+
+void HeadlessMixer::stopWithFade(VoiceId id, float seconds) {
     reapEnded();
     auto it =
         std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == id; });
     if (it == voices_.end()) return;
-    record(EventKind::Stop, *it, clock_());
+    // The voice counts as stopped now, as it does in the sounding mixer; its fade is noted.
+    record(EventKind::Stop, *it, clock_(), seconds);
     voices_.erase(it);
 }
 
 void HeadlessMixer::setGain(VoiceId id, float gain) {
     for (Voice& v : voices_)
-        if (v.id == id) v.gain = gain;
+        if (v.id == id) {
+            v.gain = gain;
+            v.fadeSeconds = 0;
+        }
+}
+
+void HeadlessMixer::fade(VoiceId id, float gain, float seconds, bool thenStop) {
+    if (thenStop) {
+        stopWithFade(id, std::max(seconds, kStopFadeSeconds));
+        return;
+    }
+    for (Voice& v : voices_)
+        if (v.id == id) {
+            v.gain = v.gainAt(clock_());
+            v.fadeTo = gain;
+            v.fadeStart = clock_();
+            v.fadeSeconds = std::max(seconds, 0.0f);
+        }
 }
 
 bool HeadlessMixer::isPlaying(VoiceId id) const {
@@ -89,7 +118,7 @@ bool HeadlessMixer::isPlaying(VoiceId id) const {
 }
 
 float HeadlessMixer::gainOf(VoiceId id) const {
-    return isPlaying(id) ? find(id)->gain : -1.0f;
+    return isPlaying(id) ? find(id)->gainAt(clock_()) : -1.0f;
 }
 
 bool HeadlessMixer::isClipPlaying(std::string_view clip) const {

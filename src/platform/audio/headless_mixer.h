@@ -29,6 +29,8 @@ class HeadlessMixer final : public Mixer {
         float gain;
         bool loop;
         VoiceId voice;
+        // Stop: how long what was left of the voice took to fall silent.
+        float fadeSeconds = 0;
     };
     using Clock = std::function<double()>;
 
@@ -42,6 +44,7 @@ class HeadlessMixer final : public Mixer {
     VoiceId start(std::string_view clip, float gain, bool loop) override;
     void stop(VoiceId voice) override;
     void setGain(VoiceId voice, float gain) override;
+    void fade(VoiceId voice, float gain, float seconds, bool thenStop) override;
     bool isPlaying(VoiceId voice) const override;
     float clipLength(std::string_view clip) override;
     void update(double unscaledNow) override;
@@ -54,7 +57,7 @@ class HeadlessMixer final : public Mixer {
     void setEventListener(std::function<void(const Event&)> listener) {
         listener_ = std::move(listener);
     }
-    // The voice's current gain, or a negative number when it is not playing.
+    // The voice's current gain (along its fade), or a negative number when it is not playing.
     float gainOf(VoiceId voice) const;
     // Whether any voice of this clip is sounding.
     bool isClipPlaying(std::string_view clip) const;
@@ -69,6 +72,11 @@ class HeadlessMixer final : public Mixer {
         bool loop;
         double startedAt;  // mixer time
         float length;
+        // A gain ramp on the clock: from `gain` at fadeStart to fadeTo after fadeSeconds.
+        float fadeTo = 0;
+        double fadeStart = 0;
+        float fadeSeconds = 0;
+        float gainAt(double clockNow) const;
     };
 
     // Time that voices have run: the clock less the time spent paused.
@@ -76,7 +84,8 @@ class HeadlessMixer final : public Mixer {
     bool hasEnded(const Voice& voice, double now) const;
     // Records the natural end of every voice that has played out, in end order.
     void reapEnded();
-    void record(EventKind kind, const Voice& voice, double time);
+    void record(EventKind kind, const Voice& voice, double time, float fadeSeconds = 0);
+    void stopWithFade(VoiceId voice, float seconds);
     const Voice* find(VoiceId id) const;
 
     Log& log_;

@@ -8,6 +8,10 @@ namespace rt {
 // A voice of the mixer: one clip sounding. 0 is never a voice.
 using VoiceId = std::uint32_t;
 
+// A stopped voice falls silent over this long instead of being cut, so a stop
+// never clicks. Every mixer keeps it.
+inline constexpr float kStopFadeSeconds = 0.015f;
+
 // What a sound backend does for the runtime. The AudioPlayer components and
 // the listener volume are the engine's business; a mixer only starts and
 // stops voices. Implemented by HeadlessMixer (tests, automation) and by the
@@ -20,9 +24,19 @@ class Mixer {
     // beginning at `gain` (0..1, already including the listener volume).
     // Returns 0 when the clip cannot be played at all.
     virtual VoiceId start(std::string_view clip, float gain, bool loop) = 0;
-    // Stopping a voice that has ended or never was is harmless.
+    // Stopping a voice that has ended or never was is harmless. The voice counts
+    // as stopped at once; what is left of it fades out over kStopFadeSeconds.
     virtual void stop(VoiceId voice) = 0;
     virtual void setGain(VoiceId voice, float gain) = 0;
+    // Ramps the voice's gain to `gain` over `seconds` of real time. With `thenStop`
+    // the voice counts as stopped from this call on and ends when the ramp does
+    // (a cross-fade's outgoing track). A mixer without ramps jumps.
+    virtual void fade(VoiceId voice, float gain, float /*seconds*/, bool thenStop) {
+        if (thenStop)
+            stop(voice);
+        else
+            setGain(voice, gain);
+    }
     // False once a non-looping voice has played to its end, or after stop().
     virtual bool isPlaying(VoiceId voice) const = 0;
     // Length of the clip in seconds; 0 for a clip the mixer does not know.

@@ -17,14 +17,16 @@ Affine2 Transform::localToWorld() const {
 }
 
 Affine2 Transform::drawnLocalToWorld() const {
+    const Pose pose = drawnPose();
     const Affine2 local =
-        Affine2::trs((localPosition_ + pose_.position).xy(), localEuler_.z + pose_.rotation,
-                     {localScale_.x * pose_.scale.x, localScale_.y * pose_.scale.y});
+        Affine2::trs((localPosition_ + pose.position).xy(), localEuler_.z + pose.rotation,
+                     {localScale_.x * pose.scale.x, localScale_.y * pose.scale.y});
     return parent_ ? parent_->drawnLocalToWorld() * local : local;
 }
 
 float Transform::drawnAlpha() const {
-    return parent_ ? parent_->drawnAlpha() * pose_.alpha : pose_.alpha;
+    const float alpha = pose_.alpha * feel_.alpha;
+    return parent_ ? parent_->drawnAlpha() * alpha : alpha;
 }
 
 Vec3 Transform::position() const {

@@ -24,6 +24,13 @@ struct Pose {
     bool isRest() const {
         return position == Vec3{} && rotation == 0 && scale == Vec2{1, 1} && alpha == 1;
     }
+    // This pose laid over `under`: offsets add, scales and alphas multiply.
+    Pose over(const Pose& under) const {
+        return {under.position + position,
+                under.rotation + rotation,
+                {under.scale.x * scale.x, under.scale.y * scale.y},
+                under.alpha * alpha};
+    }
 };
 
 class Transform {
@@ -54,6 +61,16 @@ class Transform {
     float drawnAlpha() const;
     Pose& pose() { return pose_; }
     const Pose& pose() const { return pose_; }
+    // A second drawn-only layer for touch feedback (a press squash, a wiggle, the lift
+    // of a held item), laid over the animator pose so neither overwrites the other.
+    // One feedback component writes it per object.
+    Pose& feel() { return feel_; }
+    const Pose& feel() const { return feel_; }
+    // The shadow a lifted item casts, 0..1 (drawn by the render model under its sprite).
+    float& shadow() { return shadow_; }
+    float shadow() const { return shadow_; }
+    // Animator pose and feedback together: how the object is drawn.
+    Pose drawnPose() const { return feel_.over(pose_); }
     Vec3 transformPoint(Vec3 local) const;
     Vec3 inverseTransformPoint(Vec3 world) const;
 
@@ -81,6 +98,8 @@ class Transform {
     Vec3 localEuler_{};
     Vec3 localScale_{1, 1, 1};
     Pose pose_;
+    Pose feel_;
+    float shadow_ = 0;
 };
 
 }  // namespace rt

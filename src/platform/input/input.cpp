@@ -149,7 +149,11 @@ void Input::handle(const Event& event) {
 void Input::press(Pointer& pointer) {
     const UIHit ui = hitTestUI(engine_, pointer.position, canvasScratch_);
     if (ui.image) {
-        if (ui.buttonTakesPress()) pointer.button = ui.button;
+        if (ui.buttonTakesPress()) {
+            pointer.button = ui.button;
+            // The button's object hears the press too (its press feedback shows at once).
+            dispatch(pointer, ui.button->gameObject(), &Component::onPress, "onPress");
+        }
         return;
     }
     if (GameObject* object = pickWorld(pointer.position)) {
@@ -162,6 +166,7 @@ void Input::release(Pointer& pointer) {
     if (GameObject* object = pointer.held.get(); object && !object->isDestroyed())
         dispatch(pointer, *object, &Component::onRelease, "onRelease");
     if (UIButton* button = pointer.button.get(); button && !button->isDestroyed()) {
+        dispatch(pointer, button->gameObject(), &Component::onRelease, "onRelease");
         const UIHit ui = hitTestUI(engine_, pointer.position, canvasScratch_);
         if (ui.button == button && ui.buttonTakesPress()) {
             current_ = &pointer;

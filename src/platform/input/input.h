@@ -28,10 +28,11 @@ enum class Key : std::uint8_t {
 // - Press: the canvases are hit-tested first. The topmost UI image that
 //   catches touches (raycastTarget) takes the press: its button (on the image's
 //   object or its nearest ancestor with one) is pressed when enabled and
-//   interactable; otherwise the press is simply blocked, from the UI below and
-//   from the world. With no UI image under the pointer, the press goes to the
-//   topmost enabled Collider2D of an active object containing the pointer's
-//   world point (triggers included): highest sorting order of the object's
+//   interactable (every enabled component of the button's object then gets
+//   onPress(), and onRelease() when the finger lifts, wherever it is);
+//   otherwise the press is simply blocked, from the UI below and from the world. With no UI image
+//   under the pointer, the press goes to the topmost enabled Collider2D of an active object
+//   containing the pointer's world point (triggers included): highest sorting order of the object's
 //   Sprite (0 without one), then later in hierarchy order. Every enabled
 //   component of that object gets onPress().
 // - Drag: onDrag() on the pressed object on every later frame while the

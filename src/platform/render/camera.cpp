@@ -9,7 +9,7 @@
 
 namespace rt {
 
-RT_REGISTER(Camera, RT_FIELD(halfHeight) RT_FIELD(background));
+RT_REGISTER(Camera, RT_FIELD(halfHeight) RT_FIELD(background) RT_FIELD(viewAspect));
 
 PixelRect fittedViewport(float aspect, int windowWidth, int windowHeight) {
     const int w = std::max(windowWidth, 0), h = std::max(windowHeight, 0);
@@ -30,7 +30,7 @@ PixelRect fittedViewport(float aspect, int windowWidth, int windowHeight) {
 }
 
 float Camera::aspect() const {
-    return aspect_ > 0 ? aspect_ : engine().module<Screen>().aspect();
+    return viewAspect > 0 ? viewAspect : engine().module<Screen>().aspect();
 }
 
 PixelRect Camera::viewport() const {

@@ -28,11 +28,14 @@ class Camera final : public Component {
   public:
     float halfHeight = 5;  // orthographic size
     Color background{0.98f, 0.92f, 0.84f, 1};
+    // Width over height of the view; 0 follows the window. A scene may fix it in
+    // its data, as code does with setAspect().
+    float viewAspect = 0;
 
     // Width over height of the view; the window's own unless set.
     float aspect() const;
-    void setAspect(float aspect) { aspect_ = aspect; }
-    void resetAspect() { aspect_ = 0; }
+    void setAspect(float aspect) { viewAspect = aspect; }
+    void resetAspect() { viewAspect = 0; }
 
     // The fitted viewport in window pixels (origin top-left).
     PixelRect viewport() const;
@@ -46,9 +49,6 @@ class Camera final : public Component {
     // The first active and enabled camera (kept objects first, then the
     // active scene, in hierarchy order), or null.
     static Camera* main(Engine& engine);
-
-  private:
-    float aspect_ = 0;  // 0: follow the window
 };
 
 }  // namespace rt

@@ -36,6 +36,11 @@ struct DrawList {
     // Width over height of the view; the renderer fits the largest rectangle of
     // this shape into the window, centred.
     float aspect = 16.0f / 9.0f;
+    // Scenery painted past the edges of the view (sprites marked `bleed`, back to
+    // front): placed in the view's clip space like the world, but drawn across the
+    // whole window behind everything, so a window of another shape shows more of the
+    // painting instead of bars. Everything below is clipped to the fitted view.
+    std::vector<DrawQuad> backdrop;
     // Sprite masks: written into the stencil (where their image's alpha is above
     // one half) before any world quad is drawn.
     std::vector<DrawQuad> masks;
@@ -45,6 +50,7 @@ struct DrawList {
     std::vector<DrawQuad> overlay;
 
     void clear() {
+        backdrop.clear();
         masks.clear();
         world.clear();
         overlay.clear();

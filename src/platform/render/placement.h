@@ -17,7 +17,7 @@ inline Affine2 pivotRect(Vec2 size, Vec2 pivot) {
 inline Affine2 localAffine(const Transform& t, bool drawn) {
     const Vec3 p = t.localPosition(), e = t.localEulerAngles(), s = t.localScale();
     if (!drawn) return Affine2::trs(p.xy(), e.z, {s.x, s.y});
-    const Pose& pose = t.pose();
+    const Pose pose = t.drawnPose();
     return Affine2::trs((p + pose.position).xy(), e.z + pose.rotation,
                         {s.x * pose.scale.x, s.y * pose.scale.y});
 }

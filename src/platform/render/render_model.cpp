@@ -12,6 +12,11 @@
 
 namespace rt {
 
+namespace {
+constexpr Vec2 kShadowOffset{0.1f, -0.18f};
+constexpr Color kShadowColor{0.357f, 0.227f, 0.161f, 0.3f};  // cocoa, soft
+}  // namespace
+
 RenderModel::Kind RenderModel::kindOf(const Component& component) {
     const std::type_info* type = &typeid(component);
     for (const auto& [known, kind] : kinds_)
@@ -72,6 +77,19 @@ void RenderModel::build(DrawList& out) {
         quad.color = sprite.color;
         quad.color.a *= item.alpha;
         quad.mask = sprite.maskInteraction;
+        if (sprite.bleed) {
+            out.backdrop.push_back(quad);
+            continue;
+        }
+        // A lifted item casts a soft cocoa shadow of its own shape, down and to the right.
+        if (const float shadow = sprite.transform().shadow(); shadow > 0) {
+            DrawQuad under = quad;
+            under.toClip = worldToClip_ * Affine2{1, 0, 0, 1, kShadowOffset.x, kShadowOffset.y} *
+                           item.toWorld * pivotRect(sprite.localSize(*catalog_), sprite.pivot);
+            under.color = {kShadowColor.r, kShadowColor.g, kShadowColor.b,
+                           kShadowColor.a * shadow * quad.color.a};
+            out.world.push_back(under);
+        }
         out.world.push_back(quad);
     }
 
@@ -98,7 +116,7 @@ void RenderModel::visitWorld(GameObject& object, const Affine2& parent, float pa
     if (object.isDestroyed() || !object.activeSelf()) return;
     const Transform& t = object.transform();
     const Affine2 toWorld = parent * localAffine(t, true);
-    const float alpha = parentAlpha * t.pose().alpha;
+    const float alpha = parentAlpha * t.pose().alpha * t.feel().alpha;
 
     const auto& components = object.components();
     for (const auto& owned : components) {
@@ -146,7 +164,7 @@ void RenderModel::visitCanvas(GameObject& object, const Canvas& canvas, const Af
     const Transform& t = object.transform();
     // The canvas object's own transform places nothing; its pose alpha came with `alpha`.
     const Affine2 toCanvas = isCanvas ? parent : parent * localAffine(t, true);
-    const float drawnAlpha = isCanvas ? alpha : alpha * t.pose().alpha;
+    const float drawnAlpha = isCanvas ? alpha : alpha * t.pose().alpha * t.feel().alpha;
 
     if (const UIImage* image = object.getComponent<UIImage>(); image && image->enabled()) {
         const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);

@@ -36,6 +36,10 @@ class Sprite final : public Component {
     MaskInteraction maskInteraction = MaskInteraction::None;
     Vec2 pivot{0.5f, 0.5f};  // 0,0 = bottom-left of the image
     Vec2 size{0, 0};         // world size at scale 1; 0,0 = from the image's pixels
+    // Scenery painted past the view's edges (a background with its bleed): drawn
+    // across the whole window, behind every other sprite, so no window shape
+    // shows bars. Nothing a child must touch belongs in it.
+    bool bleed = false;
 
     // World size at scale 1 (from `size`, or from the image when size is 0,0).
     Vec2 localSize() const;

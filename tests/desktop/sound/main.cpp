@@ -32,6 +32,9 @@ int main(int argc, char** argv) {
                                "channels = mono\n"
                                "sample-type = int16\n"
                                "frequency = 22050\n"
+                               // A phone-sized mixing period (15 ms), over which a
+                               // stop ramps to silence.
+                               "period_size = 331\n"
                                "[wave]\n"
                                "file = "
                             << rt::test::gCaptureFile.string() << "\n";

@@ -33,13 +33,14 @@ size_t linesContaining(const Log& log, std::string_view text) {
 constexpr float kToneLevel = 0.5f;
 
 // A 16-bit mono sine of whole cycles (so it loops without a click).
-void writeTone(const std::filesystem::path& file, double seconds, float level) {
+void writeTone(const std::filesystem::path& file, double seconds, float level,
+               double hertz = 441.0) {
     const int rate = 22050;
     const auto frames = static_cast<std::uint32_t>(seconds * rate);
     std::vector<std::int16_t> samples(frames);
     for (std::uint32_t i = 0; i < frames; ++i)
         samples[i] = static_cast<std::int16_t>(
-            std::lround(level * 32767 * std::sin(2 * std::numbers::pi * 441.0 * i / rate)));
+            std::lround(level * 32767 * std::sin(2 * std::numbers::pi * hertz * i / rate)));
     std::ofstream out(file, std::ios::binary);
     auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
@@ -203,6 +204,88 @@ TEST_F(OpenAlMixerTest, ACookedClipOfTheGameSoundsForAboutItsLength) {
     // Soft tails fall under the threshold, so what is heard is a little shorter.
     EXPECT_GT(total(heard), length * 0.5);
     EXPECT_LT(heard.back().end - heard.front().start, length + 0.05);
+}
+
+// The largest jump between neighbouring samples: a cut shows as a jump far above
+// what the tone itself moves in one sample (2π·441/22050 of its level).
+float largestStep(const test::Capture& capture) {
+    float largest = 0;
+    for (size_t i = 1; i < capture.samples.size(); ++i)
+        largest = std::max(largest, std::abs(capture.samples[i] - capture.samples[i - 1]));
+    return largest;
+}
+
+// How strongly a tone of `hertz` sounds in the window [from, from + length) of the capture.
+double toneLevel(const test::Capture& capture, double hertz, size_t from, size_t length) {
+    double re = 0, im = 0;
+    for (size_t i = from; i < from + length && i < capture.samples.size(); ++i) {
+        const double phase =
+            2 * std::numbers::pi * hertz * static_cast<double>(i) / capture.sampleRate;
+        re += capture.samples[i] * std::cos(phase);
+        im += capture.samples[i] * std::sin(phase);
+    }
+    return 2 * std::hypot(re, im) / static_cast<double>(length);
+}
+
+constexpr float kNaturalStep =
+    static_cast<float>(2 * std::numbers::pi * 441.0 / 22050) * kToneLevel;
+
+TEST_F(OpenAlMixerTest, AStoppedVoiceFadesOutInsteadOfClicking) {
+    // Stopped mid-cycle, at full level, the way a scene change cuts a loop.
+    for (const bool byFade : {false, true}) {
+        SCOPED_TRACE(byFade ? "a short fade" : "stop");
+        const VoiceId voice = mixer->start("tone", 1, true);
+        std::this_thread::sleep_for(310ms);
+        if (byFade)
+            mixer->fade(voice, 0, kStopFadeSeconds, true);
+        else
+            mixer->stop(voice);
+        EXPECT_FALSE(mixer->isPlaying(voice)) << "the game sees the stop at once";
+        std::this_thread::sleep_for(250ms);
+        mixer->update(0);
+        EXPECT_EQ(mixer->activeVoices(), 0);
+    }
+    const test::Capture capture = finish();
+    EXPECT_LT(largestStep(capture), kNaturalStep * 1.3f);
+    const auto heard = capture.heard(0.02f, 0.01);
+    ASSERT_EQ(heard.size(), 2u);
+    for (const Heard& h : heard) EXPECT_NEAR(h.seconds(), 0.31 + kStopFadeSeconds, 0.04);
+}
+
+TEST_F(OpenAlMixerTest, ACrossFadeOverlapsBothTracksForTheFadesLength) {
+    writeTone(sounds.path() / "other.wav", kToneSeconds, kToneLevel, 882.0);
+    constexpr float kFade = 0.5f;
+    const VoiceId menu = mixer->start("tone", 1, true);
+    std::this_thread::sleep_for(300ms);
+    mixer->fade(menu, 0, kFade, true);
+    const VoiceId game = mixer->start("other", 0, true);
+    mixer->fade(game, 1, kFade, false);
+    EXPECT_FALSE(mixer->isPlaying(menu));
+    EXPECT_TRUE(mixer->isPlaying(game));
+    // Frames of the game loop step the ramps.
+    const auto until = std::chrono::steady_clock::now() + 900ms;
+    while (std::chrono::steady_clock::now() < until) {
+        mixer->update(0);
+        std::this_thread::sleep_for(8ms);
+    }
+    mixer->stop(game);
+    std::this_thread::sleep_for(150ms);
+    const test::Capture capture = finish();
+    EXPECT_LT(largestStep(capture), 2.5f * kNaturalStep) << "no click on the way";
+
+    // 20 ms windows: where does each tone sound, and where both at once?
+    const size_t window = static_cast<size_t>(capture.sampleRate) / 50;
+    double both = 0, menuLast = 0, gameFirst = -1;
+    for (size_t from = 0; from + window <= capture.samples.size(); from += window) {
+        const double t = static_cast<double>(from) / capture.sampleRate;
+        const bool menuOn = toneLevel(capture, 441, from, window) > 0.05 * kToneLevel;
+        const bool gameOn = toneLevel(capture, 882, from, window) > 0.05 * kToneLevel;
+        if (menuOn) menuLast = t;
+        if (gameOn && gameFirst < 0) gameFirst = t;
+        if (menuOn && gameOn) both += 0.02;
+    }
+    EXPECT_NEAR(both, kFade, 0.12);
+    EXPECT_NEAR(menuLast - gameFirst, kFade, 0.12);
 }
 
 // Run by CTest with ALSOFT_DRIVERS naming no driver: no device opens.

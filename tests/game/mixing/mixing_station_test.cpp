@@ -397,11 +397,20 @@ TEST_P(MixingStation_KindRows, HeldThenLetGoShortOfTheBowl) {
     reach(row.phase);
     rt::GameObject& item = host.object(row.item);
     const rt::Vec3 home = item.transform().position();
+    const size_t grabbed = host.playedClips().size();
     host.dragTo(row.item, host.worldToScreen({6.5f, 3.2f, 0}), 0.3);
     host.advance(0.7);
     EXPECT_TRUE(host.object("Indicator").activeSelf());
     EXPECT_EQ(animatorOn(item), row.animatorWhileHeld);
+    // Held, it is lifted: a little bigger, with a shadow, and the grab was heard.
+    EXPECT_GT(item.transform().feel().scale.x, 1.0f);
+    EXPECT_GT(item.transform().shadow(), 0.0f);
+    EXPECT_EQ(host.playedClips().at(grabbed), "grab");
+    const size_t letGo = host.playedClips().size();
     host.release();
+    EXPECT_EQ(item.transform().feel().scale.x, 1.0f);
+    EXPECT_EQ(item.transform().shadow(), 0.0f);
+    EXPECT_EQ(host.playedClips().at(letGo), "miss") << "a soft sound as it glides home";
     EXPECT_FALSE(host.object("Indicator").activeSelf());
     EXPECT_EQ(animatorOn(item), row.animatorAfter);
     auto* clip = item.getComponent<rt::ClipAnimation>();

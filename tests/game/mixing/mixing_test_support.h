@@ -14,6 +14,7 @@
 #include "platform/physics/collider_2d.h"
 #include "shell/shared_state.h"
 #include "stations/mixing/mixing_manager.h"
+#include "support/feedback_sounds.h"
 
 namespace game::testing_mixing {
 
@@ -63,11 +64,12 @@ class MixingScene : public testing::Test {
         return contact;
     }
 
-    // Sounds started since a mark taken with soundMark().
+    // The station's sounds started since a mark taken with soundMark() (the touch
+    // feedback of grabs and misses left out).
     size_t soundMark() const { return host.playedClips().size(); }
     std::vector<std::string> soundsSince(size_t mark) const {
         const auto all = host.playedClips();
-        return {all.begin() + static_cast<std::ptrdiff_t>(mark), all.end()};
+        return test::withoutFeedback({all.begin() + static_cast<std::ptrdiff_t>(mark), all.end()});
     }
     int timesPlayed(std::string_view clip) const {
         int n = 0;

@@ -20,12 +20,13 @@ class AudioManagerTest : public ShellTest {
 TEST_F(AudioManagerTest, HoldsEveryNameTheGameUsesWithACookedClip) {
     // Every name played or stopped anywhere in the game, spelt as the callers spell it.
     const std::set<std::string> used = {
-        "Back Swipe",   "Back Swipe Obj", "Click",  "Collision", "Egg ",
-        "Egg Cracking", "Fry Sound",      "Mixing", "Playbtn",   "Selection",
-        "Side Btn",     "Task Complete ", "hit1",   "hit2",      "hit3",
-        "hit4",         "hit5",           "hit6",   "hit7"};
+        "Back Swipe", "Back Swipe Obj", "Click", "Collision", "Egg ", "Egg Cracking", "Fry Sound",
+        "Mixing", "Playbtn", "Selection", "Side Btn", "Task Complete ", "hit1", "hit2", "hit3",
+        "hit4", "hit5", "hit6", "hit7",
+        // touch feedback: the drag kit's grab and miss, the scenery's poke
+        "Grab", "Miss", "Poke"};
     const auto& sounds = audio().sounds;
-    ASSERT_EQ(sounds.size(), 21u);
+    ASSERT_EQ(sounds.size(), 24u);
     std::set<std::string> named;
     for (size_t i = 0; i < sounds.size(); ++i) {
         SCOPED_TRACE("entry " + std::to_string(i) + " \"" + sounds[i].name + "\"");

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
+#include <tuple>
 
 #include "game/shell/shell_test_support.h"
+#include "platform/audio/audio_player.h"
+#include "platform/audio/headless_mixer.h"
 #include "platform/render/camera.h"
 #include "platform/render/ui.h"
 #include "platform/services/recording_ads.h"
@@ -153,6 +157,36 @@ TEST_F(LoadingSceneTest, SwitchesBetweenMenuAndGameplayMusic) {
     travelTo(kMainMenuScene);
     EXPECT_TRUE(playing(kMenuMusic));
     EXPECT_FALSE(playing(kGameplayMusic));
+}
+
+TEST_F(LoadingSceneTest, TheTwoMusicsCrossFadeInsteadOfSnapping) {
+    launch();
+    auto& mixer = host.mixer();
+    const auto lastStop = [&](std::string_view clip) {
+        const rt::HeadlessMixer::Event* found = nullptr;
+        for (const auto& e : mixer.events())
+            if (e.kind == rt::HeadlessMixer::EventKind::Stop && e.clip == clip) found = &e;
+        return found;
+    };
+    for (const auto& [target, from, to] :
+         {std::tuple{kStage, kMenuMusic, kGameplayMusic},
+          std::tuple{kMainMenuScene, kGameplayMusic, kMenuMusic}}) {
+        SCOPED_TRACE("to scene " + std::to_string(target));
+        travelTo(target);
+        const auto* out = lastStop(audio().sounds[static_cast<size_t>(from)].clip);
+        ASSERT_NE(out, nullptr);
+        EXPECT_FLOAT_EQ(out->fadeSeconds, 0.5f) << "the outgoing music dies away";
+        // The incoming music rose from silence over the same half second.
+        const rt::AudioPlayer& incoming = audio().source(to);
+        EXPECT_LT(mixer.gainOf(incoming.voice()), 0.1f * incoming.effectiveVolume());
+        host.advance(0.5);
+        EXPECT_NEAR(mixer.gainOf(incoming.voice()), incoming.effectiveVolume(), 1e-4);
+        bool roseFromSilence = false;
+        for (const auto& e : mixer.events())
+            if (e.kind == rt::HeadlessMixer::EventKind::Play && e.voice == incoming.voice())
+                roseFromSilence = e.gain == 0 && e.time >= out->time;
+        EXPECT_TRUE(roseFromSilence);
+    }
 }
 
 TEST_F(LoadingSceneTest, MusicSwitchedOffStaysOffThroughEveryChangeOfScene) {

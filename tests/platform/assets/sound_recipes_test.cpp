@@ -104,13 +104,14 @@ synth::Clip renderText(const std::string& text) {
 }
 
 TEST(SoundIndex, NamesEverySoundOfTheGameExactlyOnceInAUsableOrder) {
-    const std::set<std::string> gameNames = {
-        "Back Swipe",   "Back Swipe Obj", "Click",  "Collision", "Egg ",
-        "Egg Cracking", "Fry Sound",      "Mixing", "Playbtn",   "Selection",
-        "Side Btn",     "Task Complete ", "hit1",   "hit2",      "hit3",
-        "hit4",         "hit5",           "hit6",   "hit7"};
+    const std::set<std::string> gameNames = {"Back Swipe", "Back Swipe Obj", "Click", "Collision",
+                                             "Egg ", "Egg Cracking", "Fry Sound", "Mixing",
+                                             "Playbtn", "Selection", "Side Btn", "Task Complete ",
+                                             "hit1", "hit2", "hit3", "hit4", "hit5", "hit6", "hit7",
+                                             // touch feedback, after the game's list
+                                             "Grab", "Miss", "Poke"};
     const auto index = readIndex();
-    ASSERT_EQ(index.size(), 21u);
+    ASSERT_EQ(index.size(), 24u);
     std::set<std::string> effectNames;
     for (const auto& e : index) {
         if (!e.music) {
@@ -126,6 +127,7 @@ TEST(SoundIndex, NamesEverySoundOfTheGameExactlyOnceInAUsableOrder) {
     EXPECT_EQ(index[2].name, "Click");
     EXPECT_EQ(index[10].name, "Mixing");
     EXPECT_EQ(index[20].name, "Fry Sound");
+    EXPECT_EQ(index[21].name, "Grab");
     for (std::size_t i = 2; i < index.size(); ++i) {
         EXPECT_FALSE(index[i].music) << index[i].name;
     }
@@ -182,6 +184,10 @@ TEST(SoundRecipes, LoopsJoinTheirEndToTheirStartWithoutAClick) {
         if (!r.clip.loop) continue;
         ++loops;
         EXPECT_LT(joinStepRatio(r.clip.samples), 1.5) << name;
+        // Its first play starts from silence: the loop begins at a zero crossing.
+        const float peak = peakOf(r.clip.samples);
+        EXPECT_LT(std::abs(r.clip.samples.front()), 0.03f * peak) << name;
+        EXPECT_LT(std::abs(r.clip.samples.back()), 0.03f * peak) << name;
     }
     EXPECT_EQ(loops, 4) << "two music loops, the mixer and the fryer";
 

@@ -339,3 +339,42 @@ TEST(ImageCatalogTest, ReadsTheManifestAndReportsBadEntries) {
 
 }  // namespace
 }  // namespace rt
+
+namespace rt {
+namespace {
+
+TEST_F(RenderModelTest, BleedSpritesGoToTheBackdropAndLiftedSpritesCastAShadowBelowThem) {
+    sprite("sky", 5).bleed = true;  // its order counts only among backdrop sprites
+    sprite("wall", -3).bleed = true;
+    Sprite& egg = sprite("egg", 1);
+    sprite("bowl", 0);
+    const DrawList& plain = build();
+    EXPECT_EQ(images(plain.backdrop), (std::vector<std::string>{"wall", "sky"}));
+    EXPECT_EQ(images(plain.world), (std::vector<std::string>{"bowl", "egg"}));
+
+    egg.transform().shadow() = 1;
+    const DrawList& lifted = build();
+    ASSERT_EQ(images(lifted.world), (std::vector<std::string>{"bowl", "egg", "egg"}));
+    const DrawQuad& shadow = lifted.world[1];
+    EXPECT_LT(shadow.color.a, 0.5f) << "soft";
+    EXPECT_LT(shadow.color.r, 0.5f) << "dark";
+    // Down and to the right of the item it belongs to.
+    const Vec2 at = shadow.toClip.apply({0.5f, 0.5f}),
+               item = lifted.world[2].toClip.apply({0.5f, 0.5f});
+    EXPECT_GT(at.x, item.x);
+    EXPECT_LT(at.y, item.y);
+}
+
+TEST_F(RenderModelTest, TheFeedbackPoseIsDrawnOverTheAnimatorPose) {
+    Sprite& s = sprite("button", 0);
+    s.transform().pose().scale = {2, 2};
+    s.transform().feel().scale = {1, 0.5f};
+    s.transform().feel().position = {1, 0, 0};
+    const DrawQuad& q = build().world.at(0);
+    // 2 x 1 units, centred at (1, 0): clip x from 0 to 0.2, y from -0.1 to 0.1.
+    expectNear(q.toClip.apply({0, 0}), {0.0f, -0.1f});
+    expectNear(q.toClip.apply({1, 1}), {0.2f, 0.1f});
+}
+
+}  // namespace
+}  // namespace rt

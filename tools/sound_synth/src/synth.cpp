@@ -314,6 +314,29 @@ double eventEnd(const Layer& layer, const Event& ev) {
 
 }  // namespace
 
+// A loop is a circle: turning it so that it begins where the wave crosses zero keeps it
+// seamless, and its first play starts from silence instead of a step (and its last
+// sample, just before the crossing, is near zero too). The crossing is sought in the
+// first 20 ms, so a music loop keeps its beat.
+static void startAtZeroCrossing(std::vector<float>& samples, int rate) {
+    const std::size_t n = samples.size();
+    if (n < 2) return;
+    const std::size_t window = std::min(n, static_cast<std::size_t>(0.02 * rate));
+    std::size_t best = 0;
+    float bestSize = std::abs(samples[0]) + std::abs(samples[n - 1]);
+    for (std::size_t i = 1; i < window; ++i) {
+        const float before = samples[i - 1], at = samples[i];
+        if ((before < 0) == (at < 0)) continue;
+        const float size = std::abs(before) + std::abs(at);
+        if (size < bestSize) {
+            best = i;
+            bestSize = size;
+        }
+    }
+    std::rotate(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(best),
+                samples.end());
+}
+
 Clip render(const Recipe& recipe) {
     const int rate = recipe.sampleRate;
     const double reverbTail = recipe.reverb.mix > 0.0 ? Room::tail(recipe.reverb) : 0.0;
@@ -383,6 +406,7 @@ Clip render(const Recipe& recipe) {
     for (std::size_t i = first; i < dry.size(); ++i)
         clip.samples.push_back(static_cast<float>(dry[i]));
 
+    if (recipe.loop) startAtZeroCrossing(clip.samples, rate);
     if (!recipe.loop && recipe.length <= 0.0) {
         // Without a given length the clip ends where it has died away to -60 dB: the room's
         // last whispers would only cost memory.

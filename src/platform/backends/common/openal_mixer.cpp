@@ -10,6 +10,9 @@ namespace rt {
 
 namespace {
 
+// Long enough for any device's mixing period to have played the ramp to 0.
+constexpr auto kDieAway = std::chrono::milliseconds(120);
+
 ALenum formatOf(const PcmClip& clip) {
     if (clip.channels == 1) return clip.bitsPerSample == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16;
     return clip.bitsPerSample == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16;
@@ -111,13 +114,33 @@ void OpenAlMixer::release(Slot& slot) {
     alSourceStop(slot.source);
     alSourcei(slot.source, AL_BUFFER, 0);
     slot.voice = 0;
+    slot.fading = slot.stopAtEnd = slot.dying = false;
+}
+
+void OpenAlMixer::applyGain(Slot& slot, float gain) {
+    slot.gain = std::max(0.0f, gain);
+    alSourcef(slot.source, AL_GAIN, slot.gain);
+}
+
+void OpenAlMixer::letDie(Slot& slot) {
+    slot.voice = 0;
+    slot.fading = slot.stopAtEnd = false;
+    applyGain(slot, 0);
+    slot.dying = true;
+    slot.stopAt = Clock::now() + kDieAway;
 }
 
 OpenAlMixer::Slot* OpenAlMixer::freeSlot() {
     for (Slot& s : slots_) {
         if (s.voice && !sounding(s)) release(s);  // played out since the last update
-        if (!s.voice) return &s;
+        if (!s.voice && !s.dying && !s.fading) return &s;
     }
+    // A source still dying away is taken before a new one is made only when it is quiet.
+    for (Slot& s : slots_)
+        if (s.dying && (Clock::now() >= s.stopAt || !sounding(s))) {
+            release(s);
+            return &s;
+        }
     if (slots_.size() < static_cast<size_t>(kMaxSources)) {
         Slot s;
         alGetError();
@@ -152,7 +175,7 @@ VoiceId OpenAlMixer::start(std::string_view name, float gain, bool loop) {
     slot->startOrder = ++startCounter_;
     alSourcei(slot->source, AL_BUFFER, static_cast<ALint>(c.buffer));
     alSourcei(slot->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-    alSourcef(slot->source, AL_GAIN, std::max(0.0f, gain));
+    applyGain(*slot, gain);
     alSourceRewind(slot->source);
     alSourcePlay(slot->source);
     // Started while the window is away: it waits with the others.
@@ -161,11 +184,34 @@ VoiceId OpenAlMixer::start(std::string_view name, float gain, bool loop) {
 }
 
 void OpenAlMixer::stop(VoiceId voice) {
-    if (Slot* s = slotOf(voice)) release(*s);
+    if (Slot* s = slotOf(voice)) letDie(*s);
 }
 
 void OpenAlMixer::setGain(VoiceId voice, float gain) {
-    if (Slot* s = slotOf(voice)) alSourcef(s->source, AL_GAIN, std::max(0.0f, gain));
+    if (Slot* s = slotOf(voice)) {
+        s->fading = false;
+        applyGain(*s, gain);
+    }
+}
+
+void OpenAlMixer::fade(VoiceId voice, float gain, float seconds, bool thenStop) {
+    Slot* s = slotOf(voice);
+    if (!s) return;
+    if (seconds <= kStopFadeSeconds) {
+        if (thenStop)
+            letDie(*s);
+        else
+            applyGain(*s, gain);
+        return;
+    }
+    s->fading = true;
+    s->stopAtEnd = thenStop;
+    s->fadeFrom = s->gain;
+    s->fadeTo = thenStop ? 0.0f : std::max(0.0f, gain);
+    s->fadeSeconds = seconds;
+    s->fadeStart = Clock::now();
+    // The outgoing voice is no longer the game's: it counts as stopped from here.
+    if (thenStop) s->voice = 0;
 }
 
 bool OpenAlMixer::isPlaying(VoiceId voice) const {
@@ -174,8 +220,24 @@ bool OpenAlMixer::isPlaying(VoiceId voice) const {
 }
 
 void OpenAlMixer::update(double) {
-    for (Slot& s : slots_)
+    const auto now = Clock::now();
+    for (Slot& s : slots_) {
+        if (s.fading) {
+            const float t = std::min(
+                1.0f, std::chrono::duration<float>(now - s.fadeStart).count() / s.fadeSeconds);
+            applyGain(s, s.fadeFrom + (s.fadeTo - s.fadeFrom) * t);
+            if (t >= 1) {
+                s.fading = false;
+                if (s.stopAtEnd) letDie(s);
+            }
+            continue;
+        }
+        if (s.dying) {
+            if (now >= s.stopAt || !sounding(s)) release(s);
+            continue;
+        }
         if (s.voice && !sounding(s)) release(s);
+    }
 }
 
 void OpenAlMixer::pauseAll() {

@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,12 @@ class Log;
 // Sound through OpenAL (OpenAL Soft on Linux and Android, the browser's on the
 // web): every voice is one source from a fixed pool, clips are WAV files under
 // the sounds directory, decoded once into a buffer and kept for the run.
+//
+// Stops never cut a source: its gain goes to 0, which the device ramps over
+// its next mixing period (about 15 ms on a phone), and the source is stopped
+// for real a little later, once the ramp has surely played. Longer fades (a
+// cross-fade of the music) are stepped once a frame in update(), each step
+// ramped by the device, so the gain falls as a smooth line.
 class OpenAlMixer final : public Mixer {
   public:
     static constexpr int kMaxSources = 32;
@@ -36,6 +43,7 @@ class OpenAlMixer final : public Mixer {
     VoiceId start(std::string_view clip, float gain, bool loop) override;
     void stop(VoiceId voice) override;
     void setGain(VoiceId voice, float gain) override;
+    void fade(VoiceId voice, float gain, float seconds, bool thenStop) override;
     bool isPlaying(VoiceId voice) const override;
     float clipLength(std::string_view clip) override;
     void preload(std::string_view clip) override;
@@ -52,11 +60,21 @@ class OpenAlMixer final : public Mixer {
         ALuint buffer = 0;  // 0: the clip could not be loaded (reported once)
         float seconds = 0;
     };
+    using Clock = std::chrono::steady_clock;
     struct Slot {
         ALuint source = 0;
-        VoiceId voice = 0;  // 0: free
+        VoiceId voice = 0;  // 0: free, or a stopped voice still dying away
         bool loop = false;
         std::uint64_t startOrder = 0;
+        float gain = 0;  // as last set
+        // A ramp in progress: from fadeFrom at fadeStart to fadeTo after fadeSeconds.
+        bool fading = false;
+        bool stopAtEnd = false;
+        float fadeFrom = 0, fadeTo = 0, fadeSeconds = 0;
+        Clock::time_point fadeStart{};
+        // Silent and waiting to be stopped for real (set once the gain is 0).
+        bool dying = false;
+        Clock::time_point stopAt{};
     };
 
     OpenAlMixer(Log& log, std::filesystem::path soundsDirectory, ALCdevice* device,
@@ -66,6 +84,9 @@ class OpenAlMixer final : public Mixer {
     const Slot* slotOf(VoiceId voice) const;
     Slot* freeSlot();
     void release(Slot& slot);
+    void applyGain(Slot& slot, float gain);
+    // The voice counts as stopped from now; the source goes quiet, then stops.
+    void letDie(Slot& slot);
     bool sounding(const Slot& slot) const;
 
     Log& log_;

@@ -315,16 +315,18 @@ bool Renderer::isResident(std::string_view image) const {
     return it != textures_.end() && it->second.id != 0;
 }
 
-void Renderer::append(const DrawQuad& quad, Pass pass, MaskInteraction mask) {
+void Renderer::append(const DrawQuad& quad, Pass pass, MaskInteraction mask, bool clipped,
+                      const Affine2& viewToWindow) {
     const GLuint texture = textureFor(quad.image, true);
     const int index = static_cast<int>(vertices_.size() / 4);
     Batch* last = batches_.empty() ? nullptr : &batches_.back();
     if (last && last->texture == texture && last->pass == pass && last->mask == mask &&
-        last->quadCount < kMaxQuadsPerDraw) {
+        last->clipped == clipped && last->quadCount < kMaxQuadsPerDraw) {
         ++last->quadCount;
     } else {
-        batches_.push_back({texture, pass, mask, index, 1});
+        batches_.push_back({texture, pass, mask, clipped, index, 1});
     }
+    const Affine2 toClip = viewToWindow * quad.toClip;
 
     const Vertex base{
         0,
@@ -335,7 +337,7 @@ void Renderer::append(const DrawQuad& quad, Pass pass, MaskInteraction mask) {
     static constexpr float kCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (const auto& corner : kCorners) {
         Vertex v = base;
-        const Vec2 p = quad.toClip.apply({corner[0], corner[1]});
+        const Vec2 p = toClip.apply({corner[0], corner[1]});
         v.x = p.x;
         v.y = p.y;
         v.u = lerp(quad.uvMin.x, quad.uvMax.x, corner[0]);
@@ -371,12 +373,29 @@ void Renderer::draw(const DrawList& list, int windowWidthPx, int windowHeightPx)
     stats_ = {};
     if (!ready() || windowWidthPx <= 0 || windowHeightPx <= 0) return;
 
+    // Everything is drawn through the whole window; the view's clip space is mapped
+    // onto the fitted rectangle here, and a scissor keeps all but the backdrop in it.
+    const ViewportRect vp = fitViewport(list.aspect, windowWidthPx, windowHeightPx);
+    if (vp.width == 0 || vp.height == 0) return;
+    const float w = static_cast<float>(windowWidthPx), h = static_cast<float>(windowHeightPx);
+    const float sx = static_cast<float>(vp.width) / w, sy = static_cast<float>(vp.height) / h;
+    const Affine2 viewToWindow{
+        sx,
+        0,
+        0,
+        sy,
+        (2.0f * static_cast<float>(vp.x) + static_cast<float>(vp.width)) / w - 1.0f,
+        (2.0f * static_cast<float>(vp.y) + static_cast<float>(vp.height)) / h - 1.0f};
     vertices_.clear();
     batches_.clear();
     ++drawStamp_;
-    for (const DrawQuad& q : list.masks) append(q, Pass::Mask, MaskInteraction::None);
-    for (const DrawQuad& q : list.world) append(q, Pass::Color, q.mask);
-    for (const DrawQuad& q : list.overlay) append(q, Pass::Color, MaskInteraction::None);
+    for (const DrawQuad& q : list.backdrop)
+        append(q, Pass::Color, MaskInteraction::None, false, viewToWindow);
+    for (const DrawQuad& q : list.masks)
+        append(q, Pass::Mask, MaskInteraction::None, true, viewToWindow);
+    for (const DrawQuad& q : list.world) append(q, Pass::Color, q.mask, true, viewToWindow);
+    for (const DrawQuad& q : list.overlay)
+        append(q, Pass::Color, MaskInteraction::None, true, viewToWindow);
     lastImage_ = {};  // the names belong to `list`
     lastTexture_ = 0;
 
@@ -394,9 +413,8 @@ void Renderer::draw(const DrawList& list, int windowWidthPx, int windowHeightPx)
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
-    const ViewportRect vp = fitViewport(list.aspect, windowWidthPx, windowHeightPx);
-    if (vertices_.empty() || vp.width == 0 || vp.height == 0) return;
-    glViewport(vp.x, vp.y, vp.width, vp.height);
+    if (vertices_.empty()) return;
+    glScissor(vp.x, vp.y, vp.width, vp.height);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
@@ -419,7 +437,7 @@ void Renderer::draw(const DrawList& list, int windowWidthPx, int windowHeightPx)
     glActiveTexture(GL_TEXTURE0);
 
     GLuint program = 0, texture = 0;
-    bool first = true;
+    bool first = true, scissor = false;
     Pass pass = Pass::Color;
     MaskInteraction mask = MaskInteraction::None;
     for (const Batch& b : batches_) {
@@ -431,6 +449,13 @@ void Renderer::draw(const DrawList& list, int windowWidthPx, int windowHeightPx)
         if (b.texture != texture) {
             glBindTexture(GL_TEXTURE_2D, b.texture);
             texture = b.texture;
+        }
+        if (b.clipped != scissor) {
+            if (b.clipped)
+                glEnable(GL_SCISSOR_TEST);
+            else
+                glDisable(GL_SCISSOR_TEST);
+            scissor = b.clipped;
         }
         if (first || b.pass != pass || b.mask != mask) {
             if (b.pass == Pass::Mask) {
@@ -468,6 +493,7 @@ void Renderer::draw(const DrawList& list, int windowWidthPx, int windowHeightPx)
 
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_STENCIL_TEST);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 std::vector<std::uint8_t> readPixels(int x, int y, int width, int height) {

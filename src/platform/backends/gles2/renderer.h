@@ -57,8 +57,8 @@ class Renderer {
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Clears the whole window to the background, then draws masks, world and
-    // overlay inside the fitted viewport.
+    // Clears the whole window to the background, draws the backdrop across the
+    // whole window, then masks, world and overlay clipped to the fitted viewport.
     void draw(const DrawList& list, int windowWidthPx, int windowHeightPx);
 
     void beginScene();
@@ -97,6 +97,7 @@ class Renderer {
         GLuint texture;
         Pass pass;
         MaskInteraction mask;
+        bool clipped;  // to the fitted viewport (everything but the backdrop)
         int firstQuad;
         int quadCount;
     };
@@ -121,7 +122,9 @@ class Renderer {
     // Loads the image and uploads it; 0 (reported once) when it cannot.
     GLuint loadTexture(std::string_view image);
     GLuint upload(const Image& image);
-    void append(const DrawQuad& quad, Pass pass, MaskInteraction mask);
+    // `viewToWindow` takes the quad from the view's clip space to the window's.
+    void append(const DrawQuad& quad, Pass pass, MaskInteraction mask, bool clipped,
+                const Affine2& viewToWindow);
     void ensureIndices(int quads);
     void reportOnce(std::string_view image, const std::string& why);
     Program buildProgram(const char* fragmentSource);
