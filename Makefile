@@ -4,7 +4,7 @@ BUILD := build/$(PRESET)
 GAME := $(BUILD)/src/app/tinybakery
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build play demo test soak bench lint format clean install package
+.PHONY: all deps configure build play demo test soak bench lint format clean install package web serve-web
 
 all: build
 
@@ -23,6 +23,15 @@ play: build
 # The guide plays by itself in the window (a cake, then a donut, ... by seed).
 demo: build
 	$(GAME) --autoplay --seed $${SEED:-1} $(ARGS)
+
+# The game as a web page in build/web/page, one static folder (docs/web.md).
+web: configure
+	@cmake --build --preset $(PRESET) --target cook_assets
+	@scripts/build-web build/web $(CURDIR)/$(BUILD)/assets
+
+# The page on http://127.0.0.1:8016/ (PORT=... for another).
+serve-web: web
+	node tests/web/serve.mjs build/web/page $${PORT:-8016}
 
 test: build
 	ctest --preset $(PRESET)

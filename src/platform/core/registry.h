@@ -146,22 +146,22 @@ struct RecordRegistration {
 // Registers a component type once, next to its class, with its fields and handlers:
 //   RT_REGISTER(MixingManager, RT_FIELD(grid) RT_FIELD(eggs) RT_HANDLER(GridPressed));
 // Write it in the class's namespace; the type's scene name is the identifier as written.
-#define RT_REGISTER(Type, ...)                                                            \
-    static const ::rt::ComponentRegistration<Type> RT_CONCAT(rtRegistration_, __LINE__) { \
+#define RT_REGISTER(Type, ...)                                                               \
+    static const ::rt::ComponentRegistration<Type> RT_CONCAT(rtRegistration_, __COUNTER__) { \
 #Type, [](::rt::TypeBuilder<Type>& b) {                                        \
             using Self = Type;                                                         \
             (void)sizeof(Self);                                                        \
             (void)(b __VA_ARGS__); \
-        }          \
+        }             \
     }
 // Registers a plain struct used as a field type (bound from a JSON object).
-#define RT_RECORD(Type, ...)                                                     \
-    static const ::rt::RecordRegistration<Type> RT_CONCAT(rtRecord_, __LINE__) { \
+#define RT_RECORD(Type, ...)                                                        \
+    static const ::rt::RecordRegistration<Type> RT_CONCAT(rtRecord_, __COUNTER__) { \
 #Type, [](::rt::TypeBuilder<Type>& b) {                                        \
             using Self = Type;                                                         \
             (void)sizeof(Self);                                                        \
             (void)(b __VA_ARGS__); \
-        } \
+        }    \
     }
 #define RT_FIELD(member) .field(#member, &Self::member)
 #define RT_HANDLER(method) .handler(#method, &Self::method)

@@ -65,7 +65,8 @@ class ClipErrors {
 
 void rejectUnknownKeys(const Json& object, std::initializer_list<const char*> known,
                        const std::string& where, ClipErrors& errors) {
-    for (const auto& [key, value] : object.items()) {
+    for (const auto& item : object.items()) {
+        const std::string& key = item.key();
         const bool ok =
             std::any_of(known.begin(), known.end(), [&](const char* k) { return key == k; });
         if (!ok) errors.add(where.empty() ? key : where + "." + key, "unknown field");

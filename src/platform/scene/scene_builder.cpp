@@ -435,7 +435,9 @@ void Builder::readComponents(Node& node, const std::string& key, const Json& val
 
 void Builder::mergeFields(Node& node, ComponentPlan& plan, const std::string& label,
                           const Json& fields, const Origin& origin) {
-    for (const auto& [name, value] : fields.items()) {
+    for (const auto& item : fields.items()) {
+        const std::string& name = item.key();
+        const Json& value = item.value();
         // "enabled" is the component's own flag unless the type has a field of that name.
         const TypeInfo* owner = plan.type->fieldOwner(name);
         if (!owner && name != "enabled") {

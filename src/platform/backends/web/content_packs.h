@@ -1,0 +1,57 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+
+class Log;
+
+// The content a web page fetches while the game already runs. The page comes with
+// the first scenes' content; everything else arrives later in packs, in the order
+// the build chose (a pack index written next to the page). This class knows which
+// packs have arrived and so which scenes may load.
+//
+// The index, JSON:
+//   {"packs": [{"name": "effects", "file": "effects.pack", "bytes": 123,
+//               "files": [{"path": "sounds/click.wav", "offset": 0, "size": 3308}, ...]}, ...],
+//    "sceneNeeds": {"3": ["mixing"], ...}}
+// A scene not named in sceneNeeds needs nothing beyond the page itself.
+class ContentPacks {
+  public:
+    struct File {
+        std::string path;
+        long long offset = 0;
+        long long size = 0;
+    };
+    struct Pack {
+        std::string name;
+        std::string file;
+        long long bytes = 0;
+        std::vector<File> files;
+    };
+
+    ContentPacks() = default;
+    // Reads an index; a broken one is logged as an error and leaves no packs, so every
+    // scene counts as ready and a missing image is reported where it is drawn.
+    ContentPacks(std::string_view indexJson, Log& log);
+
+    const std::vector<Pack>& packs() const { return packs_; }
+    // A pack has been unpacked into the file system. Unknown names are ignored.
+    void arrived(std::string_view pack);
+    bool hasArrived(std::string_view pack) const { return arrived_.count(pack) > 0; }
+    // Whether every pack that build index `scene` needs has arrived.
+    bool sceneReady(int scene) const;
+    // The packs that scene still waits for, in index order.
+    std::vector<std::string> missingFor(int scene) const;
+
+  private:
+    std::vector<Pack> packs_;
+    std::map<int, std::vector<std::string>> sceneNeeds_;
+    std::set<std::string, std::less<>> arrived_;
+};
+
+}  // namespace rt

@@ -1,0 +1,206 @@
+// The game's page in headless Chromium (SwiftShader WebGL), served from 127.0.0.1 and
+// driven by playwright-core as a child would: with the mouse, and with touch events.
+// Each test opens the page in a fresh browser profile (its own saved data) and reads the
+// game back through the page's tb_web_* functions: the active scene, where an object is
+// on the canvas, sampled pixels of the drawn frame, frame work times. Every console
+// message of every test is kept; the last test asserts that none was an error.
+// Figures (bytes before the first picture, the mixing scene's frame time) are printed as
+// "figure:" lines; they are benchmark readings, never asserted.
+// Skips (exit 77) when the page, Chromium or playwright-core is not there.
+// Env: TB_WEB_PAGE (the page folder), TB_WEB_OUT (screenshots), CHROMIUM (optional).
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { existsSync, mkdirSync } from "node:fs";
+import { mkdtempSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { serve } from "./serve.mjs";
+
+const here = new URL(".", import.meta.url).pathname;
+const pageDir = process.env.TB_WEB_PAGE || join(here, "../../build/web/page");
+const outDir = process.env.TB_WEB_OUT || join(tmpdir(), "tinybakery-web-test");
+const chromiumPath = process.env.CHROMIUM || "/usr/bin/chromium";
+
+function skip(why) {
+  console.log(`web page test skipped: ${why}`);
+  process.exit(77);
+}
+if (!existsSync(join(pageDir, "index.html"))) skip(`no page at ${pageDir} (no Emscripten?)`);
+if (!existsSync(chromiumPath)) skip(`no Chromium at ${chromiumPath}`);
+let chromium;
+try {
+  ({ chromium } = await import(join(here, "node_modules/playwright-core/index.mjs")));
+} catch {
+  skip("playwright-core is not installed in tests/web (scripts/setup-deps installs it)");
+}
+mkdirSync(outDir, { recursive: true });
+
+let browser, server, baseUrl;
+const consoleLines = [];  // {test, type, text}
+
+before(async () => {
+  ({ server, url: baseUrl } = await serve(pageDir));
+  const args = ["--disable-gpu", "--enable-unsafe-swiftshader", "--disable-quic",
+                "--no-first-run", "--disable-background-networking",
+                "--disable-component-update", "--disable-sync"];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  browser = await chromium.launch({ executablePath: chromiumPath, args });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// A page in a fresh profile. `touch`: a touch screen (taps are touch events).
+async function open(t, query = "", { touch = false, context } = {}) {
+  context = context || await browser.newContext({
+    viewport: { width: 1280, height: 720 }, hasTouch: touch, isMobile: false,
+  });
+  const page = await context.newPage();
+  page.on("console", (m) => consoleLines.push({ test: t.name, type: m.type(), text: m.text() }));
+  page.on("pageerror", (e) => consoleLines.push({ test: t.name, type: "error", text: String(e) }));
+  await page.goto(baseUrl + query);
+  await page.waitForFunction(() => window.tbPage && window.tbPage.firstFrameMs > 0, null,
+                             { timeout: 30000 });
+  return { page, context };
+}
+
+async function status(page) {
+  return JSON.parse(await page.evaluate(() => Module.ccall("tb_web_status", "string", [], [])));
+}
+
+async function waitForScene(page, scene, seconds = 20) {
+  await page.waitForFunction(
+    (s) => JSON.parse(Module.ccall("tb_web_status", "string", [], [])).scene === s, scene,
+    { timeout: seconds * 1000, polling: 100 });
+}
+
+// Where an object is on the page, waiting for it to be there and active.
+async function pointOf(page, path) {
+  const handle = await page.waitForFunction(
+    (p) => JSON.parse(Module.ccall("tb_web_touch_point", "string", ["string"], [p])), path,
+    { timeout: 10000, polling: 100 });
+  return handle.jsonValue();
+}
+
+async function click(page, path) {
+  const [x, y] = await pointOf(page, path);
+  await page.mouse.click(x, y);
+}
+
+async function tap(page, path) {
+  const [x, y] = await pointOf(page, path);
+  await page.touchscreen.tap(x, y);
+}
+
+// A finger put down on one object and moved onto another in small steps, as real touch
+// events (touchstart, touchmove..., touchend).
+async function touchDrag(page, fromPath, ontoPath) {
+  const [x0, y0] = await pointOf(page, fromPath);
+  const [x1, y1] = await pointOf(page, ontoPath);
+  const cdp = await page.context().newCDPSession(page);
+  const at = (x, y) => [{ x, y, id: 7 }];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: at(x0, y0) });
+  const steps = 20;
+  for (let i = 1; i <= steps; i++) {
+    const f = i / steps;
+    await cdp.send("Input.dispatchTouchEvent",
+                   { type: "touchMove", touchPoints: at(x0 + (x1 - x0) * f, y0 + (y1 - y0) * f) });
+    await page.waitForTimeout(20);
+  }
+  await page.waitForTimeout(200);  // held over the target for a few physics steps
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+}
+
+async function shot(page, name) {
+  await page.screenshot({ path: join(outDir, name + ".png") });
+}
+
+test("the menu is drawn on the canvas, not a blank page", async (t) => {
+  const { page, context } = await open(t);
+  await waitForScene(page, 0);
+  await page.waitForTimeout(1500);  // the title and the play button have come in
+  await page.evaluate(() => Module.ccall("tb_web_sample_pixels", null, ["number", "number"], [16, 9]));
+  await page.waitForFunction(
+    () => JSON.parse(Module.ccall("tb_web_status", "string", [], [])).samples.length > 0);
+  const { samples } = await status(page);
+  assert.equal(samples.length, 16 * 9);
+  const colours = new Set(samples);
+  assert.ok(colours.size >= 12, `only ${colours.size} colours in a grid of the menu: ${[...colours]}`);
+  assert.ok(!colours.has("#000000") || colours.size > 20, "the menu shows black gaps");
+  const figures = await page.evaluate(() => window.tbPage);
+  console.log(`figure: bytes before the first picture ${figures.bytesBeforeFirstPicture} ` +
+              `(gzip from the test server), first picture at ${Math.round(figures.firstFrameMs)} ms`);
+  await shot(page, "menu");
+  await context.close();
+});
+
+test("taps through the product and recipe choice reach the mixing station", async (t) => {
+  const { page, context } = await open(t, "?ads=off");
+  await waitForScene(page, 0);
+  await page.waitForTimeout(3200);  // the play button takes taps once it has come in
+  await click(page, "Canvas/Play");
+  await waitForScene(page, 8);
+  await page.waitForTimeout(1000);
+  await shot(page, "product_choice");
+  await click(page, "Canvas/CakeButton");
+  await waitForScene(page, 2);
+  await page.waitForTimeout(3500);
+  await shot(page, "cake_choice");
+  await click(page, "Canvas/LemonButton");
+  await waitForScene(page, 3);
+  await page.waitForTimeout(3000);  // the grid slides in
+  await shot(page, "mixing");
+
+  // The mixing scene's frame time in this browser: a benchmark reading, not a check.
+  await page.evaluate(() => Module.ccall("tb_web_reset_frame_stats", null, [], []));
+  const start = await status(page);
+  await page.waitForTimeout(5000);
+  const end = await status(page);
+  console.log(`figure: mixing scene in headless Chromium (SwiftShader): frame work median ` +
+              `${end.workMedianMs} ms, p99 ${end.workP99Ms} ms over ${end.workFrames} frames, ` +
+              `${((end.frames - start.frames) / 5).toFixed(1)} frames/s`);
+  assert.ok(end.frames > start.frames, "the game stopped running frames");
+  await context.close();
+});
+
+test("a drag works with touch events", async (t) => {
+  const { page, context } = await open(t, "?ads=off&scene=3", { touch: true });
+  await waitForScene(page, 3, 30);  // the mixing scene waits for its pack first
+  await page.waitForTimeout(2500);
+  await tap(page, "Grid/EggsButton");
+  await page.waitForTimeout(1500);  // the tray slides in
+  const before = await pointOf(page, "EggTray/Eggs/Egg1");
+  const contacts = () => consoleLines.filter((l) => l.test === t.name &&
+                                                    l.text.includes("drag script")).length;
+  assert.equal(contacts(), 0);
+  await touchDrag(page, "EggTray/Eggs/Egg1", "EggTarget");
+  await page.waitForTimeout(1500);
+  assert.ok(contacts() > 0, "the egg never reached the bowl's target");
+  const after = JSON.parse(await page.evaluate(
+    () => Module.ccall("tb_web_touch_point", "string", ["string"], ["EggTray/Eggs/Egg1"])));
+  assert.ok(after === null || Math.hypot(after[0] - before[0], after[1] - before[1]) > 20,
+            "the egg is back where it was picked up");
+  await shot(page, "mixing_after_egg");
+  await context.close();
+});
+
+test("a setting written survives a reload of the page", async (t) => {
+  const { page, context } = await open(t);
+  assert.equal(await page.evaluate(() => window.tbPage.savedAtStart), null,
+               "a fresh profile has no saved settings");
+  // The menu's first start marks the first launch and writes it back to the browser's store.
+  await page.waitForFunction(() => window.tbPage.savedWrites > 0, null, { timeout: 10000 });
+  await page.reload();
+  await page.waitForFunction(() => window.tbPage && window.tbPage.firstFrameMs > 0);
+  const saved = await page.evaluate(() => window.tbPage.savedAtStart);
+  assert.ok(saved, "nothing was saved across the reload");
+  assert.equal(JSON.parse(saved).AdsPopUp, 1);
+  await context.close();
+});
+
+test("the console shows no error", () => {
+  const errors = consoleLines.filter((l) => l.type === "error");
+  assert.deepEqual(errors, []);
+});

@@ -1,0 +1,174 @@
+#!/usr/bin/env python3
+"""Splits the game's content into what the web page carries and packs fetched later.
+
+Plan:
+1. Read the plan (assets/web/packs.jsonc), the scene table, the cooked image manifest
+   and the cooked sounds.
+2. A scene's content is every string in its scene file, and in the prefabs it names
+   (followed recursively), that is the name of a cooked image or sound.
+3. The page part gets the text content the runtime reads at start (scenes, prefabs,
+   animation clips, the image manifest) and the images of its scenes and folders.
+4. Each later pack, in plan order, gets its scenes' images and its sounds, less what
+   an earlier part holds; a pack that names nothing takes all that is left.
+5. Written: the page folder to preload (with packs.json, the index the game reads)
+   and one .pack file per later pack, its files one after another.
+
+Usage: make_packs.py PLAN SOURCE_ASSETS COOKED_ASSETS PAGE_DIR PACKS_DIR
+"""
+import json
+import os
+import shutil
+import sys
+
+
+def strip_comments(text):
+    """JSON with // and /* */ comments -> JSON, leaving strings alone."""
+    out, i, n = [], 0, len(text)
+    while i < n:
+        c = text[i]
+        if c == '"':
+            j = i + 1
+            while j < n and text[j] != '"':
+                j += 2 if text[j] == "\\" else 1
+            out.append(text[i:j + 1])
+            i = j + 1
+        elif text.startswith("//", i):
+            while i < n and text[i] != "\n":
+                i += 1
+        elif text.startswith("/*", i):
+            end = text.find("*/", i + 2)
+            i = n if end < 0 else end + 2
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
+def read_jsonc(path):
+    with open(path, encoding="utf-8") as f:
+        return json.loads(strip_comments(f.read()))
+
+
+def strings_in(value, found):
+    if isinstance(value, str):
+        found.add(value)
+    elif isinstance(value, list):
+        for v in value:
+            strings_in(v, found)
+    elif isinstance(value, dict):
+        for v in value.values():
+            strings_in(v, found)
+
+
+def scene_strings(scenes_dir, file):
+    """Every string of a scene file and of the prefabs it uses, recursively."""
+    found, seen, todo = set(), set(), [os.path.join(scenes_dir, file)]
+    while todo:
+        path = todo.pop()
+        if path in seen or not os.path.exists(path):
+            continue
+        seen.add(path)
+        before = set(found)
+        strings_in(read_jsonc(path), found)
+        for s in found - before:
+            prefab = os.path.join(scenes_dir, "prefabs", s + ".jsonc")
+            if os.path.exists(prefab):
+                todo.append(prefab)
+    return found
+
+
+def main(plan_file, source, cooked, page_dir, packs_dir):
+    plan = read_jsonc(plan_file)
+    scenes_dir = os.path.join(source, "scenes")
+    table = read_jsonc(os.path.join(scenes_dir, "scenes.jsonc"))["scenes"]
+    sprites = read_jsonc(os.path.join(cooked, "sprites", "manifest.json"))
+    sounds = sorted(f[:-4] for f in os.listdir(os.path.join(cooked, "sounds"))
+                    if f.endswith(".wav"))
+
+    def image_file(name):
+        return "sprites/" + name + ".png"
+
+    def sound_file(name):
+        return "sounds/" + name + ".wav"
+
+    scene_images = {}
+    for index, file in table.items():
+        if file:
+            strings = scene_strings(scenes_dir, file)
+            scene_images[int(index)] = sorted(s for s in strings if s in sprites)
+
+    def images_of(part):
+        names = set()
+        for scene in part.get("scenes", []):
+            names.update(scene_images.get(scene, []))
+        for prefix in part.get("sprites", []):
+            names.update(s for s in sprites if s.startswith(prefix))
+        return names
+
+    def sounds_of(part):
+        wanted = part.get("sounds", [])
+        names = set(sounds) if "*" in wanted else {s for s in wanted if s in sounds}
+        return names - set(part.get("except", []))
+
+    # The page part.
+    if os.path.exists(page_dir):
+        shutil.rmtree(page_dir)
+    os.makedirs(page_dir)
+    for folder in ("scenes", "animations"):
+        shutil.copytree(os.path.join(source, folder), os.path.join(page_dir, folder))
+    os.makedirs(os.path.join(page_dir, "sprites"))
+    shutil.copy(os.path.join(cooked, "sprites", "manifest.json"),
+                os.path.join(page_dir, "sprites", "manifest.json"))
+    taken = set()
+    for name in sorted(images_of(plan["page"])):
+        target = os.path.join(page_dir, image_file(name))
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        shutil.copy(os.path.join(cooked, image_file(name)), target)
+        taken.add(image_file(name))
+
+    # The later packs.
+    if os.path.exists(packs_dir):
+        shutil.rmtree(packs_dir)
+    os.makedirs(packs_dir)
+    all_files = {image_file(s) for s in sprites} | {sound_file(s) for s in sounds}
+    index = {"packs": [], "sceneNeeds": {}}
+    holder = {}
+    for part in plan["later"]:
+        if any(k in part for k in ("scenes", "sprites", "sounds")):
+            files = {image_file(s) for s in images_of(part)}
+            files |= {sound_file(s) for s in sounds_of(part)}
+        else:
+            files = set(all_files)
+        files = sorted(files - taken)
+        if not files:  # stations still to be made, or all taken before
+            continue
+        taken.update(files)
+        entries, offset = [], 0
+        pack_file = part["name"] + ".pack"
+        with open(os.path.join(packs_dir, pack_file), "wb") as out:
+            for f in files:
+                with open(os.path.join(cooked, f), "rb") as src:
+                    data = src.read()
+                out.write(data)
+                entries.append({"path": f, "offset": offset, "size": len(data)})
+                offset += len(data)
+                holder[f] = part["name"]
+        index["packs"].append({"name": part["name"], "file": pack_file, "bytes": offset,
+                               "files": entries})
+
+    for scene, images in sorted(scene_images.items()):
+        needs = []
+        for name in images:
+            pack = holder.get(image_file(name))
+            if pack and pack not in needs:
+                needs.append(pack)
+        if needs:
+            index["sceneNeeds"][str(scene)] = needs
+    with open(os.path.join(page_dir, "packs.json"), "w", encoding="utf-8") as f:
+        json.dump(index, f, indent=1)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 6:
+        sys.exit(__doc__)
+    main(*sys.argv[1:])
