@@ -10,6 +10,7 @@
 #include "platform/audio/audio_player.h"
 #include "platform/audio/headless_mixer.h"
 #include "platform/render/camera.h"
+#include "platform/render/screen.h"
 #include "platform/render/ui.h"
 #include "platform/services/recording_ads.h"
 #include "platform/services/recording_analytics.h"
@@ -218,8 +219,9 @@ TEST_F(LoadingSceneTest, CutsTheSoundThatLeftTheSceneButNotTheMusic) {
 
 TEST_F(LoadingSceneTest, SetsTheGameAspectWhileTheMainMenuKeepsItsCamera) {
     launch();
-    const float window = 1280.0f / 723.0f;
-    EXPECT_FLOAT_EQ(rt::Camera::main(engine())->aspect(), window);
+    // No code sets the menu's camera: it has the aspect its scene gives it, on any window.
+    engine().module<rt::Screen>().resize(2400, 1080);
+    EXPECT_FLOAT_EQ(rt::Camera::main(engine())->aspect(), 1.7708334f);
     openScene(engine(), kStage);
     host.advanceFrames(1);
     EXPECT_FLOAT_EQ(rt::Camera::main(engine())->aspect(), kGameAspect);

@@ -1,0 +1,87 @@
+// Every scene fills every window from 4:3 to 21:9: the game's real scenes are drawn
+// offscreen at phone and tablet shapes with the clear colour made a loud magenta, and no
+// pixel of the window's edge rows and columns may show it. (A bar would; the backgrounds'
+// bleed must not.) The pictures are written next to the test program to be looked at.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/game_setup.h"
+#include "app/options.h"
+#include "app/temp_dir.h"
+#include "platform/backends/gles2/image_file.h"
+#include "platform/backends/sdl/screenshot.h"
+#include "platform/core/engine.h"
+#include "platform/render/camera.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Shape {
+    const char* name;
+    int width, height;
+};
+// 20:9 and 21:9 phones, a 4:3 tablet; small, since only the edges matter.
+constexpr Shape kShapes[] = {{"20x9", 240, 108}, {"21x9", 252, 108}, {"4x3", 200, 150}};
+constexpr rt::Color kClear{1, 0, 1, 1};
+
+bool isClear(const rt::Image& image, int x, int y) {
+    const auto* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+    return p[0] == 255 && p[1] == 0 && p[2] == 255;
+}
+
+// The first edge pixel that shows the clear colour, as "x,y", or empty.
+std::string clearEdgePixel(const rt::Image& image) {
+    for (int x = 0; x < image.width; ++x)
+        for (int y : {0, image.height - 1})
+            if (isClear(image, x, y)) return std::to_string(x) + "," + std::to_string(y);
+    for (int y = 0; y < image.height; ++y)
+        for (int x : {0, image.width - 1})
+            if (isClear(image, x, y)) return std::to_string(x) + "," + std::to_string(y);
+    return {};
+}
+
+TEST(FullScreen, EverySceneIsPaintedToTheEdgesOfEveryWindowShape) {
+    const AssetDirs dirs{TB_SOURCE_ASSETS, TB_COOKED_ASSETS};
+    const fs::path shots = fs::path(TB_LIFECYCLE_SHOTS) / "full_screen";
+    fs::create_directories(shots);
+    int scenes = 0;
+    for (int index = 0; index <= 13; ++index) {
+        for (const Shape& shape : kShapes) {
+            SCOPED_TRACE("scene " + std::to_string(index) + " at " + shape.name);
+            rt::test::TempDir dir;
+            rt::Engine engine;
+            engine.log().setEcho(false);
+            AppOptions options;
+            options.dataDir = dir.path() / "data";
+            options.ads = AdsMode::Off;
+            options.online = false;
+            const Wiring wiring = wireGame(engine, options, dirs);
+            engine.loadScene(index);
+            engine.frame(0);
+            if (engine.activeSceneIndex() != index) break;  // a scene still to be made
+            rt::Camera* camera = rt::Camera::main(engine);
+            ASSERT_NE(camera, nullptr);
+            camera->background = kClear;
+            rt::ScreenshotOptions shot;
+            shot.width = shape.width;
+            shot.height = shape.height;
+            shot.seconds = 1.0;
+            shot.cookedAssets = dirs.cooked;
+            std::string error;
+            const auto picture = rt::captureScreenshot(engine, shot, error);
+            ASSERT_TRUE(picture) << error;
+            rt::writePng(shots / ("scene" + std::to_string(index) + "_" + shape.name + ".png"),
+                         picture->image);
+            EXPECT_EQ(clearEdgePixel(picture->image), "") << "a bar shows at this pixel";
+            if (&shape == &kShapes[0]) ++scenes;
+        }
+    }
+    EXPECT_GE(scenes, 6) << "the menu, the loading scene, the choices and the mixing at least";
+}
+
+}  // namespace
+}  // namespace game
