@@ -178,10 +178,14 @@ TEST_F(GameProgram, ASceneThatDoesNotValidateStopsTheStartWithTheLoadersReasons)
 }
 
 TEST_F(GameProgram, WithoutADisplayTheWindowModeSaysSoAndFails) {
-    const ProgramRun run =
-        game({"--scene", "1"}, {"SDL_VIDEODRIVER=x11", "DISPLAY=", "WAYLAND_DISPLAY="});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("cannot open the game window"), std::string::npos) << run.err;
+    // With the X11 driver asked for, and with none: then SDL would fall back to its offscreen
+    // driver, and the game would play on where nobody sees it.
+    for (const char* driver : {"SDL_VIDEODRIVER=x11", "SDL_VIDEODRIVER="}) {
+        const ProgramRun run = game({"--scene", "1"}, {driver, "DISPLAY=", "WAYLAND_DISPLAY="});
+        EXPECT_EQ(run.status, 1) << driver;
+        EXPECT_NE(run.err.find("cannot open the game window"), std::string::npos)
+            << driver << ": " << run.err;
+    }
 }
 
 TEST_F(GameProgram, AWrongCommandLineShowsTheUsage) {

@@ -87,7 +87,8 @@ expect_clean_exit() {
 }
 
 start_game play
-win=$(window_id)
+# window_id fails inside the command substitution: pass on what it said.
+win=$(window_id) || { echo "$win"; exit 1; }
 # No window manager runs here: give the window the keyboard as one would.
 xdotool windowfocus "$win"
 sleep 0.3

@@ -27,21 +27,48 @@ double performanceSeconds() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
 }
 
+// Read by SDL when its video starts, so set before the first SDL_InitSubSystem.
+void setPhoneHints() {
+    // The back button reaches the game instead of closing the app (Android).
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // SDL's default on Android blocks inside SDL_PollEvent while the app is paused and
+    // delivers the background events only after the return, so OpenAL would play on in the
+    // background. Not blocking, the loop sees them at once and holds game and sound itself,
+    // as it does on the desktop (it waits 100 ms between looks and calls no GL meanwhile).
+    SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
+}
+
+// SDL falls back to a driver that shows nothing (offscreen, dummy) when it reaches no display.
+// A game window nobody can see, with its music playing, is a failed start, unless such a
+// driver was asked for (SDL_VIDEODRIVER, or the hint: tests and screenshots).
+bool onlyAnInvisibleDriver(std::string& error) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    const std::string name = driver;
+    if (name != "offscreen" && name != "dummy") return false;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // the environment's too
+    if (asked && std::string(asked).find(name) != std::string::npos) return false;
+    error = "no display could be reached (SDL found only its \"" + name +
+            "\" video driver, which shows nothing)";
+    return true;
+}
+
 }  // namespace
 
 bool SdlHost::displayAvailable(std::string& error) {
+    setPhoneHints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("SDL video: ") + SDL_GetError();
         return false;
     }
+    const bool invisible = onlyAnInvisibleDriver(error);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return true;
+    return !invisible;
 }
 
 std::unique_ptr<SdlHost> SdlHost::create(Engine& engine, SdlHostOptions options,
                                          std::string& error) {
-    // The back button reaches the game instead of closing the app (Android).
-    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    setPhoneHints();
     // Mouse and touch each come once; the translator drops SDL's copies anyway.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
 
@@ -55,7 +82,7 @@ std::unique_ptr<SdlHost> SdlHost::create(Engine& engine, SdlHostOptions options,
     gl.fullscreen = host->options_.fullscreen;
     gl.vsync = host->options_.vsync;
     host->context_ = GlContext::create(gl, error);
-    if (!host->context_) return nullptr;
+    if (!host->context_ || onlyAnInvisibleDriver(error)) return nullptr;
 
     ImageLoader images =
         host->options_.images ? host->options_.images : pngFileLoader(host->options_.cookedAssets);
