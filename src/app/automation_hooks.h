@@ -30,6 +30,9 @@ struct AutomationHooks {
     // The mixer, with the trace listening in.
     std::function<std::unique_ptr<rt::Mixer>(rt::Engine&, std::unique_ptr<rt::Mixer>)> wrapMixer;
     std::function<int(const AppOptions&)> runHeadless;
+    // The outcome of an automated run in a window once it has closed: 0, or 1 when a
+    // script line failed, the autoplay was stuck or the time ran out (as headless).
+    std::function<int(rt::Engine&)> exitCode;
 };
 
 AutomationHooks& automationHooks();

@@ -114,6 +114,7 @@ const bool registered = [] {
         return engine.module<Automation>().wrapMixer(std::move(mixer));
     };
     hooks.runHeadless = headless;
+    hooks.exitCode = [](rt::Engine& engine) { return engine.module<Automation>().exitCode(); };
     return true;
 }();
 

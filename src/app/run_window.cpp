@@ -102,7 +102,8 @@ int runWindow(const AppOptions& options) {
                       std::to_string(static_cast<int>(secondsSinceStart() * 1000)) +
                       " ms after start");
     host->run();
-    return 0;
+    // A failing script or a stuck autoplay fails the run here as it does headless.
+    return automated && hooks.exitCode ? hooks.exitCode(engine) : 0;
 }
 
 }  // namespace game
