@@ -17,9 +17,9 @@ namespace rt {
 
 class PressEffect final : public Component {
   public:
-    float squash = 0.14f;       // the height given up at the deepest press, as a fraction
-    float pop = 0.06f;          // how much the object overshoots on its way back up
-    float popSeconds = 0.18f;   // the way back, in real seconds
+    float squash = 0.14f;      // the height given up at the deepest press, as a fraction
+    float pop = 0.06f;         // how much the object overshoots on its way back up
+    float popSeconds = 0.18f;  // the way back, in real seconds
 
     // The visual press on its own, for a press that does not come through the pointer.
     void press();

@@ -90,7 +90,7 @@ bool CircleCollider2D::containsPoint(Vec2 world) const {
 
 // The base carries the shared fields, so a Ref<Collider2D> field binds to
 // either shape.
-RT_REGISTER(Collider2D, RT_FIELD(isTrigger) RT_FIELD(offset) RT_FIELD(hasBody));
+RT_REGISTER(Collider2D, RT_FIELD(isTrigger) RT_FIELD(offset) RT_FIELD(hasBody) RT_FIELD(touchOnly));
 RT_REGISTER(BoxCollider2D, RT_BASE(Collider2D) RT_FIELD(size));
 RT_REGISTER(CircleCollider2D, RT_BASE(Collider2D) RT_FIELD(radius));
 

@@ -27,6 +27,9 @@ class Collider2D : public Component {
     // fixed in the scene) never touch each other, however they overlap; every other pair
     // with a trigger does.
     bool hasBody = true;
+    // A collider for the finger only (scenery that answers a poke): it takes presses
+    // but never takes part in trigger contacts.
+    bool touchOnly = false;
 
     // Whether a world point lies inside the shape (edges included). Geometry
     // only: callers that pick decide whether a disabled collider counts.

@@ -74,6 +74,7 @@ void PhysicsWorld::computeContacts() {
             Collider2D* b = colliders_[j];
             if (!a->isTrigger && !b->isTrigger) continue;
             if (!a->hasBody && !b->hasBody) continue;
+            if (a->touchOnly || b->touchOnly) continue;
             if (&a->gameObject() == &b->gameObject()) continue;
             if (!overlaps(shapes_[i], shapes_[j])) continue;
             next_.push_back({a, b, 0});

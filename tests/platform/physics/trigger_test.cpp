@@ -146,6 +146,20 @@ TEST_F(TriggerTest, Trigger_TwoCollidersWithoutABodyNeverTouch) {
     EXPECT_EQ(take(), (Lines{"First:enter:Item", "Second:enter:Item"}));
 }
 
+// Scenery that only answers the finger overlaps targets and items without a contact.
+TEST_F(TriggerTest, Trigger_ATouchOnlyColliderNeverTouchesAnything) {
+    GameObject& bowl = object("Bowl", {0, 0, 0});
+    box(bowl, {3, 3}, false).touchOnly = true;
+    probe(bowl);
+    GameObject& target = object("Target", {0.5f, 0, 0});
+    box(target, {2, 2}, true);
+    probe(target);
+    GameObject& item = object("Item", {0.2f, 0, 0});
+    box(item, {1, 1}, false);
+    step();
+    EXPECT_EQ(take(), (Lines{"Target:enter:Item"})) << "nothing from or about the bowl";
+}
+
 TEST_F(TriggerTest, Trigger_DraggedThroughEntersOnceStaysWhileOverlappingAndExitsOnce) {
     GameObject& target = object("Target", {0, 0, 0});
     box(target, {2.2f, 2.2f}, true);
