@@ -84,8 +84,27 @@ void LoadingScene::ComplateLoading() {
         } else if (audio.source(kGameplayMusic).isPlaying()) {
             crossFade(audio.source(kGameplayMusic), audio.source(kMenuMusic));
         }
+        opening_ = true;
         engine().loadScene(sceneInd);
     });
+}
+
+void LoadingScene::update() {
+    if (!opening_ || engine().hasPendingLoad() || engine().failedLoad() != sceneInd) return;
+    // Where a child can always start again; the main menu if even that does not open.
+    const int fallback = sceneInd == kProductChoiceScene ? kMainMenuScene
+                         : sceneInd == kMainMenuScene    ? -1
+                                                         : kProductChoiceScene;
+    // The engine has logged why as an error; this says where the child goes.
+    engine().log().warning(
+        "scene " + std::to_string(sceneInd) + " could not be opened" +
+        (fallback < 0 ? "; nowhere left to go" : "; going to scene " + std::to_string(fallback)));
+    if (fallback < 0) {
+        opening_ = false;
+        return;
+    }
+    sceneInd = fallback;
+    engine().loadScene(sceneInd);
 }
 
 }  // namespace game

@@ -19,6 +19,10 @@ class LoadingScene final : public rt::Component {
     static int sceneInd;
 
     void start() override;
+    // A target that did not open (not built yet, or it does not validate) must not leave
+    // the child before a full bar for good: it is reported, and the child goes back to
+    // the product choice (or, failing that, the main menu).
+    void update() override;
     // The first half of the bar.
     void FillBarFilling();
     // The second half of the bar, then the music switch and the target scene.
@@ -26,6 +30,8 @@ class LoadingScene final : public rt::Component {
 
   private:
     void requestInterstitialIfDue();
+
+    bool opening_ = false;  // the target has been asked for
 };
 
 }  // namespace game

@@ -96,6 +96,7 @@ void Engine::loadScene(int buildIndex) {
 }
 
 void Engine::performLoad(int buildIndex) {
+    failedLoad_ = buildIndex;  // until it has been built
     if (!loader_) {
         log_.error("cannot load scene " + std::to_string(buildIndex) + ": no scene loader");
         return;
@@ -112,6 +113,7 @@ void Engine::performLoad(int buildIndex) {
         log_.error("cannot load scene " + std::to_string(buildIndex) + ": " + e.what());
         return;
     }
+    failedLoad_ = -1;
     unloadActive();
     active_ = std::move(next);
     goLive(*active_);

@@ -52,6 +52,9 @@ class Engine {
     // the requesting handler still runs. A later request in the same frame wins.
     void loadScene(int buildIndex);
     bool hasPendingLoad() const { return pendingLoad_ >= 0; }
+    // The build index of the last requested load that failed (no such scene, or it does not
+    // validate: the current scene stays), or -1; a load that succeeds clears it.
+    int failedLoad() const { return failedLoad_; }
     // Whether a scene's content is here yet (a web page fetches later scenes while the
     // game runs). A requested load waits, frame after frame, until its scene is ready;
     // the current scene goes on meanwhile. Without a gate every scene is ready.
@@ -149,6 +152,7 @@ class Engine {
     std::unique_ptr<Scene> active_;
     std::vector<std::unique_ptr<Scene>> extraScenes_;
     int pendingLoad_ = -1;
+    int failedLoad_ = -1;
     double fixedAccumulator_ = 0;
 
     std::vector<Ref<Component>> pendingStart_;

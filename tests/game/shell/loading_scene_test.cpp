@@ -236,5 +236,18 @@ TEST_F(LoadingSceneTest, OpensWhateverSceneIndexItHolds) {
     EXPECT_TRUE(host.errors().empty()) << host.errors().front();
 }
 
+TEST_F(LoadingSceneTest, ATargetThatDoesNotOpenIsReportedAndTheChildGoesToTheProductChoice) {
+    launch();
+    constexpr int kNoSuchScene = 14;
+    openScene(engine(), kNoSuchScene);
+    host.advanceFrames(1);
+    ASSERT_EQ(host.activeScene(), kLoadingScene);
+    host.advance(4.1);
+    ASSERT_TRUE(host.advanceUntilScene(kProductChoiceScene, 1))
+        << "not left on a full bar for good";
+    EXPECT_EQ(logged("scene 14 could not be opened; going to scene 8"), 1u);
+    EXPECT_EQ(LoadingScene::sceneInd, kProductChoiceScene);
+}
+
 }  // namespace
 }  // namespace game::testing
