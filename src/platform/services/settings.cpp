@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/services/atomic_file.h"
@@ -13,7 +14,9 @@ namespace rt {
 
 namespace {
 
-// What a settings file holds, or why it cannot be used.
+// What a settings file holds, or why it cannot be used. A file whose object holds some
+// values that are not ints keeps the ones that are: losing "IsWeRated" to a damaged key
+// the game does not even use would ask a parent who rated to rate again.
 struct ParsedSettings {
     std::map<std::string, int, std::less<>> values;
     std::string problem;  // empty when the file is good
@@ -30,6 +33,7 @@ ParsedSettings parseSettings(const std::string& text) {
         parsed.problem = "does not hold a JSON object";
         return parsed;
     }
+    std::vector<std::string> bad;
     for (const auto& [key, value] : json.items()) {
         const bool isInt = value.is_number_integer() &&
                            (value.is_number_unsigned()
@@ -38,11 +42,17 @@ ParsedSettings parseSettings(const std::string& text) {
                                 : value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
                                       value.get<std::int64_t>() <= std::numeric_limits<int>::max());
         if (!isInt) {
-            parsed.problem = "holds a value for \"" + key + "\" that is not an int";
-            parsed.values.clear();
-            return parsed;
+            bad.push_back("\"" + key + "\"");
+            continue;
         }
         parsed.values.emplace(key, value.get<int>());
+    }
+    if (!bad.empty()) {
+        std::string keys;
+        for (const std::string& key : bad) keys += (keys.empty() ? "" : ", ") + key;
+        parsed.problem = std::string("holds ") + (bad.size() == 1 ? "a value" : "values") +
+                         " for " + keys + " that " + (bad.size() == 1 ? "is" : "are") +
+                         " not an int";
     }
     return parsed;
 }
@@ -101,15 +111,24 @@ void Settings::load() {
         return;
     }
     ParsedSettings parsed = parseSettings(text.str());
-    if (!parsed.problem.empty()) {
-        moveCorruptFileAside(parsed.problem);
+    if (parsed.problem.empty()) {
+        values_ = std::move(parsed.values);
         return;
     }
+    // The damaged original goes aside for inspection; what was sound is kept, and written
+    // back at once so the next start has it too.
+    const size_t kept = parsed.values.size();
+    moveCorruptFileAside(parsed.problem, kept);
+    if (kept == 0) return;
     values_ = std::move(parsed.values);
+    fileMatchesMemory_ = save();
 }
 
-void Settings::moveCorruptFileAside(std::string_view reason) {
+void Settings::moveCorruptFileAside(std::string_view reason, size_t kept) {
     const std::filesystem::path& file = *file_;
+    const std::string outcome =
+        kept == 0 ? "starting from defaults"
+                  : "keeping its " + std::to_string(kept) + " good " + (kept == 1 ? "key" : "keys");
     std::error_code ec;
     for (int n = 1; n < 10000; ++n) {
         std::filesystem::path aside = file;
@@ -118,13 +137,13 @@ void Settings::moveCorruptFileAside(std::string_view reason) {
         std::filesystem::rename(file, aside, ec);
         if (!ec) {
             log_.warning("settings: " + file.string() + " " + std::string(reason) +
-                         "; moved it aside to " + aside.string() + " and starting from defaults");
+                         "; moved it aside to " + aside.string() + " and " + outcome);
             return;
         }
         break;
     }
     log_.warning("settings: " + file.string() + " " + std::string(reason) +
-                 "; could not move it aside (" + ec.message() + "); starting from defaults");
+                 "; could not move it aside (" + ec.message() + "); " + outcome);
     fileMatchesMemory_ = false;
 }
 
@@ -134,10 +153,16 @@ bool Settings::save() {
     try {
         writeFileAtomically(
             *file_, json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+        if (writeFailing_) log_.info("settings: " + file_->string() + " written again");
+        writeFailing_ = false;
         return true;
     } catch (const std::exception& e) {
-        log_.error(std::string("settings: ") + e.what() +
-                   "; the values are kept in memory until a later write succeeds");
+        // A read-only data directory fails every write the same way: said once, until a
+        // write succeeds again.
+        if (!writeFailing_)
+            log_.error(std::string("settings: ") + e.what() +
+                       "; the values are kept in memory until a later write succeeds");
+        writeFailing_ = true;
         return false;
     }
 }

@@ -19,9 +19,11 @@ class Log;
 // at any moment leaves the previous or the new file.
 //
 // A file that cannot be read or does not hold such an object is moved aside
-// (`<file>.corrupt-<n>`) with a warning and the store starts empty. A failed
-// write is logged as an error naming the file; the value is kept in memory and
-// the next write tries again.
+// (`<file>.corrupt-<n>`) with a warning and the store starts empty; an object with
+// some values that are not ints is moved aside too, but its int values are kept
+// and written back. A failed write is logged as an error naming the file (once
+// while writes keep failing); the value is kept in memory and the next write
+// tries again.
 class Settings : public Service {
   public:
     // Called after every setInt, with the key and value written (the
@@ -51,7 +53,8 @@ class Settings : public Service {
 
   private:
     void load();
-    void moveCorruptFileAside(std::string_view reason);
+    // `kept`: how many of its keys were sound and are kept.
+    void moveCorruptFileAside(std::string_view reason, size_t kept = 0);
     bool save();
 
     Log& log_;
@@ -59,6 +62,7 @@ class Settings : public Service {
     std::map<std::string, int, std::less<>> values_;
     WriteObserver observer_;
     bool fileMatchesMemory_ = true;
+    bool writeFailing_ = false;  // the last write failed and was reported
 };
 
 // Name of the settings file in the user data directory.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <thread>
@@ -19,7 +20,13 @@
 namespace rt {
 namespace {
 
-constexpr int kKills = 200;
+// 200 in the suite; TB_SETTINGS_KILLS=10000 for the long run (docs/reliability.md).
+int killCount() {
+    const char* wanted = std::getenv("TB_SETTINGS_KILLS");
+    const int n = wanted ? std::atoi(wanted) : 0;
+    return n > 0 ? n : 200;
+}
+const int kKills = killCount();
 constexpr int kPaddingKeys = 40;  // makes the file a few hundred bytes
 
 std::string paddingKey(int i) {

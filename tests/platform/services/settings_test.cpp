@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -88,6 +89,25 @@ TEST_F(SettingsTest, UnusableFileIsMovedAsideWithWarningAndDefaultsLoad) {
     }
 }
 
+TEST_F(SettingsTest, ADamagedFileKeepsEveryGoodKeyAndStillGoesAsideForInspection) {
+    const std::string damaged =
+        R"({"AdsPopUp": 1, "Volume": "loud", "IsWeRated": 1, "Junk": [1], "ConsentSet": 0})";
+    writeFile(file(), damaged);
+    {
+        Settings settings(log, file());
+        EXPECT_EQ(settings.values(), (std::map<std::string, int, std::less<>>{
+                                         {"AdsPopUp", 1}, {"ConsentSet", 0}, {"IsWeRated", 1}}));
+        EXPECT_TRUE(logged(LogLevel::Warning, "\"Junk\", \"Volume\" that are not an int"));
+        EXPECT_TRUE(logged(LogLevel::Warning, "keeping its 3 good keys"));
+    }
+    EXPECT_EQ(readFile(aside(1)), damaged);
+    // Written back at once: the next start is not a first start, with no write between.
+    Settings again(log, file());
+    EXPECT_EQ(again.getInt("IsWeRated"), 1);
+    EXPECT_TRUE(again.hasKey("AdsPopUp"));
+    EXPECT_FALSE(std::filesystem::exists(aside(2)));
+}
+
 TEST_F(SettingsTest, EachCorruptFileIsKeptUnderItsOwnName) {
     writeFile(file(), "first");
     Settings{log, file()};
@@ -107,6 +127,13 @@ TEST_F(SettingsTest, FailedWriteKeepsValueInMemoryAndLogsErrorNamingFile) {
 
     EXPECT_EQ(settings.getInt("IsWeRated"), 1);
     EXPECT_TRUE(logged(LogLevel::Error, (sub / kSettingsFileName).string()));
+    // Every later write fails the same way: it is not said again.
+    settings.setInt("AdsPopUp", 1);
+    settings.setInt("ConsentSet", 1);
+    size_t reports = 0;
+    for (const auto& line : log.lines())
+        reports += line.text.find("the values are kept in memory") != std::string::npos;
+    EXPECT_EQ(reports, 1u);
     // Once the directory is back, the next write saves everything.
     std::filesystem::create_directory(sub);
     settings.setInt("IsWeRated", 1);
