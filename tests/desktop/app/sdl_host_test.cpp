@@ -342,6 +342,7 @@ TEST_F(SdlHostTest, WhileTheCardCoversTheGameNoFrameRunsAndTouchesGoToTheCard) {
     EXPECT_TRUE(ads->interstitialCovering());
     EXPECT_EQ(engine.time().frameCount, frames);
     EXPECT_EQ(engine.time().unscaledTime, before);
+    EXPECT_TRUE(mixer->paused()) << "the music is held under the card";
 
     pass(TestAds::kCloseAfter);
     ASSERT_TRUE(ads->closeButtonShown());
@@ -350,6 +351,7 @@ TEST_F(SdlHostTest, WhileTheCardCoversTheGameNoFrameRunsAndTouchesGoToTheCard) {
     pushMouse(SDL_MOUSEBUTTONUP, close);
     pass();  // the pass that closes the card runs the game's next frame
     EXPECT_FALSE(ads->interstitialCovering());
+    EXPECT_FALSE(mixer->paused()) << "and goes on when it has gone";
     EXPECT_EQ(engine.time().frameCount, frames + 1);
     EXPECT_NEAR(engine.time().unscaledTime - before, kStep, 1e-6);
     // The held finger was let go when the card came; nothing of the card reached the game.

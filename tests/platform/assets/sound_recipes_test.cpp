@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sound_synth/loudness.h"
 #include "sound_synth/recipe.h"
 #include "sound_synth/synth.h"
 
@@ -176,6 +177,33 @@ TEST(SoundRecipes, RenderSoftPeakNormalisedAudibleAndOfASensibleLength) {
             EXPECT_LT(std::abs(s.back()), 0.01f);
         }
     }
+}
+
+TEST(SoundRecipes, NoEffectIsMoreThan3dBQuieterThanTheMedianEffect) {
+    // Loudness as a child hears it on a phone: the loudest 100 ms, A-weighted.
+    const auto index = readIndex();
+    std::map<std::string, double> effects;
+    for (const auto& [name, r] : renderedRecipes()) {
+        const bool music = std::any_of(index.begin(), index.end(),
+                                       [&](const IndexEntry& e) { return e.clip == name && e.music; });
+        if (!music) effects[name] = synth::loudestWindowDbA(r.clip.samples, r.clip.sampleRate);
+    }
+    ASSERT_GE(effects.size(), 19u);
+    std::vector<double> levels;
+    for (const auto& [name, db] : effects) levels.push_back(db);
+    std::sort(levels.begin(), levels.end());
+    const double median = levels[levels.size() / 2];
+    for (const auto& [name, db] : effects) EXPECT_GE(db, median - 3.0) << name;
+
+    // The measure weighs as the ear does: a 100 Hz hum reads far below a 1 kHz tone of
+    // the same level, and a full-scale 1 kHz sine reads 0 dB.
+    std::vector<float> low(22050), mid(22050);
+    for (std::size_t i = 0; i < low.size(); ++i) {
+        low[i] = float(std::sin(2.0 * std::numbers::pi * 100.0 * double(i) / 22050.0));
+        mid[i] = float(std::sin(2.0 * std::numbers::pi * 1000.0 * double(i) / 22050.0));
+    }
+    EXPECT_NEAR(synth::loudestWindowDbA(mid, 22050), 0.0, 0.1);
+    EXPECT_NEAR(synth::loudestWindowDbA(low, 22050), -19.1, 1.0);
 }
 
 TEST(SoundRecipes, LoopsJoinTheirEndToTheirStartWithoutAClick) {

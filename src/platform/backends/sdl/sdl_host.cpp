@@ -155,7 +155,15 @@ bool SdlHost::step() {
     ScreenOverlay* overlay = options_.overlay;
     if (overlay) overlay->advance(static_cast<float>(dt));
     const bool held = overlay && overlay->holdsGame();
-    if (held && !heldByOverlay_) pointers_->releaseGame();
+    if (held != heldByOverlay_) {
+        // The card holds the music and every sound with the game, and lets them go with it.
+        if (held) {
+            pointers_->releaseGame();
+            engine_.module<Audio>().pauseAll();
+        } else {
+            engine_.module<Audio>().resumeAll();
+        }
+    }
     heldByOverlay_ = held;
     if (held) {
         drawNow();
@@ -255,7 +263,8 @@ void SdlHost::setAway(unsigned reason, bool on) {
         engine_.module<Audio>().pauseAll();
         engine_.log().info("desktop: the window is away; game and sound paused");
     } else if (wasAway && !away()) {
-        engine_.module<Audio>().resumeAll();
+        // Under the card the sound stays held until the card goes.
+        if (!heldByOverlay_) engine_.module<Audio>().resumeAll();
         last_ = now();  // the time away is not the game's
         engine_.log().info("desktop: the window is back; game and sound resumed");
     }
