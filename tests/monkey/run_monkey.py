@@ -77,7 +77,9 @@ def main():
                 print(f"--- seed {seed} failed (exit {code}):\n{err.strip()[-4000:]}\n")
             if failures:
                 failed = True
-                print("failing seeds: " + " ".join(str(f[0]) for f in failures))
+                seeds = [str(f[0]) for f in failures]
+                print("failing seeds: " + " ".join(seeds[:30]) +
+                      (f" ... ({len(seeds)} in all)" if len(seeds) > 30 else ""))
     return 1 if failed else 0
 
 

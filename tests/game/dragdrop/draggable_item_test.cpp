@@ -3,6 +3,7 @@
 // gliding, and the drop target's kind test.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "dragdrop/drag_variants.h"
@@ -77,6 +78,15 @@ TEST_F(DraggableItem_Kit, FollowsTheFingerAtItsGrabOffsetAndRaisesItsEvents) {
     host.release();
     EXPECT_EQ(seen.up, 1);
     EXPECT_TRUE(colliderOnWhenUp) << "raised before the glide home switches the collider off";
+}
+
+TEST_F(DraggableItem_Kit, TheLockSetWhileAnItemIsHeldStopsItFollowingTheFinger) {
+    host.dragTo("Item", screen(0, -3), 0.2);
+    SettingHandler::isDrag = true;  // the settings panel opens under the finger
+    host.moveTo(screen(3, 0));
+    host.moveTo(screen(3, 0));
+    expectAt(position("Item"), {0, -3, 0});
+    host.release();
 }
 
 TEST_F(DraggableItem_Kit, APressUnderTheLockGrabsNothingEvenIfTheLockClearsWhileHeld) {
@@ -205,6 +215,16 @@ TEST_P(DraggableItem_ReleaseRules, GlideAndRelease) {
     if (!rule.clipAtRelease) {
         EXPECT_TRUE(clipPlaying(path)) << "played when the glide ended";
     }
+
+    // The glide takes its whole time: just before its end the item is still on its way.
+    host.dragTo(path, screen(3, -3), 0.2);
+    host.release();
+    host.advance(rule.glideSeconds - 0.05);
+    const rt::Vec3 late = position(path);
+    EXPECT_GT(std::abs(late.x - home.x) + std::abs(late.y - home.y), 0.01f);
+    EXPECT_EQ(collider(path).enabled(), rule.grabbableWhileGliding);
+    host.advance(0.1);
+    expectAt(position(path), home);
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, DraggableItem_ReleaseRules,

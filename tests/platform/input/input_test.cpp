@@ -286,6 +286,7 @@ TEST_F(InputTest, ButtonClicksOnPressAndReleaseOverIt) {
     const Case cases[] = {
         {"released over it", {0.9f, 0.4f}, false, true, 1},
         {"released elsewhere", {2, 2}, false, true, 0},
+        {"released over another button", {3, 0}, false, true, 0},
         {"disabled while held", {0, 0}, true, true, 0},
         {"not interactable", {0, 0}, false, false, 0},
     };
@@ -295,6 +296,7 @@ TEST_F(InputTest, ButtonClicksOnPressAndReleaseOverIt) {
         target("World", {0, 0}, 0);
         UIButton& b = button("Play", {0, 0});
         b.interactable = c.interactable;
+        button("Other", {300, 0});  // a lift here clicks neither
 
         input().pointerDown(0, px(0, 0));
         frame();

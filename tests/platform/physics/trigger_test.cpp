@@ -146,6 +146,21 @@ TEST_F(TriggerTest, Trigger_TwoCollidersWithoutABodyNeverTouch) {
     EXPECT_EQ(take(), (Lines{"First:enter:Item", "Second:enter:Item"}));
 }
 
+// An item's own zone and its own body overlap for ever: they are one thing, not a contact.
+TEST_F(TriggerTest, Trigger_TwoCollidersOfOneObjectNeverTouchEachOther) {
+    GameObject& item = object("Item", {0, 0, 0});
+    box(item, {2, 2}, true);
+    box(item, {1, 1}, false);
+    probe(item);
+    step(2);
+    EXPECT_TRUE(take().empty());
+
+    GameObject& other = object("Other", {1.2f, 0, 0});
+    box(other, {1, 1}, false);
+    step();
+    EXPECT_EQ(take(), (Lines{"Item:enter:Other"}));
+}
+
 // Scenery that only answers the finger overlaps targets and items without a contact.
 TEST_F(TriggerTest, Trigger_ATouchOnlyColliderNeverTouchesAnything) {
     GameObject& bowl = object("Bowl", {0, 0, 0});
@@ -277,6 +292,9 @@ const OverlapCase kOverlapCases[] = {
     {"DiamondCornerShortOfUprightBox", rotatedBox({}, 45), rotatedBox({1.25f, 0, 0}, 0), false},
     // Their bounds overlap (0.8 < 1.414), their shapes do not (0.8 + 0.8 > 1.414).
     {"DiamondsSideBySideDiagonally", rotatedBox({}, 45), rotatedBox({0.8f, 0.8f, 0}, 45), false},
+    // Only the second box's edges (the diamond's) separate them, with the upright box first.
+    {"UprightBoxShortOfADiamondsEdge", rotatedBox({}, 0), rotatedBox({0.95f, 0.95f, 0}, 45), false},
+    {"UprightBoxReachesADiamondsEdge", rotatedBox({}, 0), rotatedBox({0.8f, 0.8f, 0}, 45), true},
     {"DiamondsOverlappingDiagonally", rotatedBox({}, 45), rotatedBox({0.6f, 0.6f, 0}, 45), true},
     {"BarAlongTheDiagonalCrossesBox", rotatedBox({}, 45, {4, 0.2f}), rotatedBox({1.2f, 1.2f, 0}, 0),
      true},
