@@ -4,7 +4,7 @@ BUILD := build/$(PRESET)
 GAME := $(BUILD)/src/app/tinybakery
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build play demo test soak bench lint format clean install package web serve-web
+.PHONY: all deps configure build play demo test soak fuzz bench lint format clean install package web serve-web
 
 all: build
 
@@ -48,6 +48,10 @@ package: build
 soak: build
 	python3 tests/monkey/run_monkey.py $(GAME) tests/monkey/scenes.txt $(BUILD)/soak \
 		--runs $${RUNS:-10000} --jobs $${JOBS:-2}
+
+# The long fuzzing run: ROUNDS mutated inputs per kind of file (figures in docs/reliability.md).
+fuzz: build
+	TB_FUZZ_ROUNDS=$${ROUNDS:-1000000} ctest --preset $(PRESET) -L fuzz --timeout 36000
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.2; done
