@@ -148,7 +148,7 @@ test("taps through the product and recipe choice reach the mixing station", asyn
   await waitForScene(page, 2);
   await page.waitForTimeout(3500);
   await shot(page, "cake_choice");
-  await click(page, "Canvas/LemonButton");
+  await click(page, "Canvas/Row/LemonButton");
   await waitForScene(page, 3);
   await page.waitForTimeout(3000);  // the grid slides in
   await shot(page, "mixing");

@@ -36,14 +36,14 @@ const RecipeScene kCakeChoice{
     "Cake Selection Entered",
     &SelectionManager::mainIndex,
     &DonutSelection::slectedDonut,
-    {"Canvas/StrawberryButton", "Canvas/ChocolateButton", "Canvas/LemonButton"}};
+    {"Canvas/Row/StrawberryButton", "Canvas/Row/ChocolateButton", "Canvas/Row/LemonButton"}};
 const RecipeScene kDonutChoice{
     "Donut",
     9,
     "Donut Selection Entered",
     &DonutSelection::slectedDonut,
     &SelectionManager::mainIndex,
-    {"Canvas/PinkButton", "Canvas/ChocolateButton", "Canvas/MintButton"}};
+    {"Canvas/Row/PinkButton", "Canvas/Row/ChocolateButton", "Canvas/Row/MintButton"}};
 
 void PrintTo(const RecipeScene& scene, std::ostream* out) {
     *out << scene.name << " choice";
