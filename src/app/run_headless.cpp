@@ -31,6 +31,9 @@ int headless(const AppOptions& options) {
     const AssetDirs dirs = assetDirs(options.assets);
     if (!sceneCanStart(dirs, options.scene)) return 1;
 
+    // The trace's clock outlives the engine: the engine's destructor stops the last sounds,
+    // and the trace writes their stops with the clock's time.
+    double clock = 0;
     rt::Engine engine;
     rt::Log& log = engine.log();
     // The game's own lines still go to stderr; a long run keeps only the recent ones in memory.
@@ -75,7 +78,6 @@ int headless(const AppOptions& options) {
         engine.provide<rt::Ads>(std::make_unique<rt::NoAds>(*settings));
     }
 
-    double clock = 0;
     if (auto error = setUpAutomation(
             engine, options, [&clock] { return clock; }, nullptr)) {
         std::fprintf(stderr, "tinybakery: %s\n", error->c_str());
