@@ -55,8 +55,11 @@ void MainMenuManager::start() {
 }
 
 void MainMenuManager::entranceDone() {
-    play->getComponent<rt::Animator>()->setEnabled(true);
-    title->getComponent<rt::Animator>()->setEnabled(true);
+    // A scene without one of these animators still wakes its buttons: the bob is only
+    // decoration, and a missing one must not end the game.
+    for (rt::GameObject* bobbing : {play.get(), title.get()})
+        if (auto* animator = bobbing ? bobbing->getComponent<rt::Animator>() : nullptr)
+            animator->setEnabled(true);
     play->getComponent<rt::UIButton>()->setEnabled(true);
     SettinBtn->setEnabled(true);
     RateBTN->setEnabled(true);

@@ -55,6 +55,14 @@ TEST_F(MainMenuTest, TheEntranceEndsWithTheButtonsAwakeAndNotBefore) {
         EXPECT_TRUE(host.component<rt::UIButton>(button).enabled()) << button;
 }
 
+TEST_F(MainMenuTest, ATitleWithoutItsAnimatorStillEndsTheEntranceWithTheButtonsAwake) {
+    launch();
+    engine().destroy(host.component<rt::Animator>("Title"));
+    host.advance(2.1);
+    EXPECT_TRUE(host.component<rt::UIButton>("Canvas/Play").enabled());
+    EXPECT_TRUE(host.component<rt::Animator>("Canvas/Play").enabled());
+}
+
 TEST_F(MainMenuTest, KeepsTheScreenAwakeAndOneFingerAtATime) {
     launch();
     EXPECT_EQ(host.device().screenSleepSettings(), std::vector<bool>{false});
