@@ -8,7 +8,8 @@
 //    picture and tells us each one that has been unpacked.
 // 4. The first scene is loaded, the host takes the canvas, and main() returns: from
 //    here on the browser calls one frame per animation frame.
-// The functions marked for the page (tb_web_*) let the page's tests read the state.
+// The functions marked for the page (tb_web_*) let the page's tests read the state and
+// ask the game's guide what a child could do now.
 #include <emscripten.h>
 
 #include <charconv>
@@ -22,6 +23,12 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
+#include "choice/donut_selection.h"
+#include "choice/main_selection_manager.h"
+#include "choice/selection_manager.h"
+#include "guide/guide.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/headless_mixer.h"
 #include "platform/backends/common/openal_mixer.h"
@@ -67,19 +74,45 @@ struct PageOptions {
     int scene = 0;
     bool testAds = true;
     std::optional<bool> online;
+    // For a scene opened on its own: the product (0 cake, 1 donut) and recipe chosen.
+    std::optional<int> product, recipe;
+    // The game's clock runs this many times faster (tests only; 1 as a child plays).
+    double speed = 1;
 };
+
+bool parseInt(std::string_view text, int low, int high, int& out) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        return false;
+    out = value;
+    return true;
+}
 
 std::optional<std::string> parsePageOptions(int argc, char** argv, PageOptions& out) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        int number = 0;
         if (arg == "--scene" && value) {
-            const std::string_view text = value;
-            int scene = -1;
-            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), scene);
-            if (ec != std::errc() || end != text.data() + text.size() || scene < 0)
-                return "scene must be a build index, not \"" + std::string(text) + "\"";
-            out.scene = scene;
+            if (!parseInt(value, 0, 999, number))
+                return "scene must be a build index, not \"" + std::string(value) + "\"";
+            out.scene = number;
+            ++i;
+        } else if ((arg == "--product" || arg == "--recipe" || arg == "--speed") && value) {
+            const bool product = arg == "--product", recipe = arg == "--recipe";
+            if (!parseInt(value,
+                          product  ? 0
+                          : recipe ? 0
+                                   : 1,
+                          product  ? 1
+                          : recipe ? 2
+                                   : 8,
+                          number))
+                return std::string(arg.substr(2)) + " out of range: \"" + value + "\"";
+            if (product) out.product = number;
+            if (recipe) out.recipe = number;
+            if (arg == "--speed") out.speed = number;
             ++i;
         } else if (arg == "--ads" && value &&
                    (std::string_view(value) == "off" || std::string_view(value) == "test")) {
@@ -89,7 +122,8 @@ std::optional<std::string> parsePageOptions(int argc, char** argv, PageOptions& 
             out.online = arg == "--online";
         } else {
             return "unknown option \"" + std::string(arg) +
-                   "\" (the page knows scene=N, ads=off|test, online, offline)";
+                   "\" (the page knows scene=N, ads=off|test, online, offline, product=0|1, "
+                   "recipe=0-2, speed=1-8)";
         }
     }
     return std::nullopt;
@@ -150,6 +184,20 @@ void wirePacks(WebGame& g) {
     });
 }
 
+const char* kindName(game::GuideAction::Kind kind) {
+    switch (kind) {
+        case game::GuideAction::Kind::Tap:
+            return "tap";
+        case game::GuideAction::Kind::Click:
+            return "click";
+        case game::GuideAction::Kind::Drag:
+            return "drag";
+        case game::GuideAction::Kind::Rub:
+            return "rub";
+    }
+    return "tap";
+}
+
 int fail(const std::string& what) {
     std::fprintf(stderr, "error: tinybakery: %s\n", what.c_str());
     EM_ASM({
@@ -183,6 +231,34 @@ EMSCRIPTEN_KEEPALIVE void tb_web_sample_pixels(int columns, int rows) {
     if (running && running->host) running->host->samplePixelsNextFrame(columns, rows);
 }
 
+// What a child could do now, best first, as JSON: [{"kind": "tap"|"click"|"drag"|"rub",
+// "priority", "handler", "argument" (when the tap sends one), "path", "at": [x, y],
+// "onto", "to": [x, y] (drags and rubs)}], points in CSS pixels of the canvas.
+EMSCRIPTEN_KEEPALIVE const char* tb_web_actions() {
+    static std::string text;
+    nlohmann::json list = nlohmann::json::array();
+    if (running && running->host) {
+        for (const game::GuideAction& a : game::findActions(running->engine)) {
+            nlohmann::json item{{"kind", kindName(a.kind)},
+                                {"priority", a.priority},
+                                {"handler", a.handler},
+                                {"path", game::objectPath(*a.object)}};
+            if (a.hasArgument) item["argument"] = a.argument;
+            double x = 0, y = 0;
+            running->host->cssPointOf(*a.object, x, y);
+            item["at"] = {x, y};
+            if (a.onto) {
+                item["onto"] = game::objectPath(*a.onto);
+                running->host->cssPointOf(*a.onto, x, y);
+                item["to"] = {x, y};
+            }
+            list.push_back(std::move(item));
+        }
+    }
+    text = list.dump();
+    return text.c_str();
+}
+
 // "[x,y]" in CSS pixels of the canvas, or "null".
 EMSCRIPTEN_KEEPALIVE const char* tb_web_touch_point(const char* path) {
     static std::string text;
@@ -208,7 +284,12 @@ int main(int argc, char** argv) {
     wireSound(*running);
     wirePacks(*running);
 
+    if (options.product) game::MainSelectionManager::selectedProduct = *options.product;
+    if (options.recipe)
+        game::SelectionManager::mainIndex = game::DonutSelection::slectedDonut = *options.recipe;
+
     rt::WebHostOptions page;
+    page.clockRate = options.speed;
     page.images = rt::pngFileLoader(kContent);
     page.overlay = dynamic_cast<rt::TestAds*>(engine.findService<rt::Ads>());
     std::string error;

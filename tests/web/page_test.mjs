@@ -7,14 +7,15 @@
 // Figures (bytes before the first picture, the mixing scene's frame time) are printed as
 // "figure:" lines; they are benchmark readings, never asserted.
 // Skips (exit 77) when the page, Chromium or playwright-core is not there.
-// Env: TB_WEB_PAGE (the page folder), TB_WEB_OUT (screenshots), CHROMIUM (optional).
+// Env: TB_WEB_PAGE (the page folder), TB_WEB_OUT (screenshots), CHROMIUM (optional),
+// TB_WEB_ALL=1 (every playthrough).
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, mkdirSync } from "node:fs";
-import { mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { serve } from "./serve.mjs";
+import { drag, play, status } from "./playthrough.mjs";
 
 const here = new URL(".", import.meta.url).pathname;
 const pageDir = process.env.TB_WEB_PAGE || join(here, "../../build/web/page");
@@ -53,8 +54,8 @@ after(async () => {
 });
 
 // A page in a fresh profile. `touch`: a touch screen (taps are touch events).
-async function open(t, query = "", { touch = false, context } = {}) {
-  context = context || await browser.newContext({
+async function open(t, query = "", { touch = false } = {}) {
+  const context = await browser.newContext({
     viewport: { width: 1280, height: 720 }, hasTouch: touch, isMobile: false,
   });
   const page = await context.newPage();
@@ -66,9 +67,6 @@ async function open(t, query = "", { touch = false, context } = {}) {
   return { page, context };
 }
 
-async function status(page) {
-  return JSON.parse(await page.evaluate(() => Module.ccall("tb_web_status", "string", [], [])));
-}
 
 async function waitForScene(page, scene, seconds = 20) {
   await page.waitForFunction(
@@ -92,25 +90,6 @@ async function click(page, path) {
 async function tap(page, path) {
   const [x, y] = await pointOf(page, path);
   await page.touchscreen.tap(x, y);
-}
-
-// A finger put down on one object and moved onto another in small steps, as real touch
-// events (touchstart, touchmove..., touchend).
-async function touchDrag(page, fromPath, ontoPath) {
-  const [x0, y0] = await pointOf(page, fromPath);
-  const [x1, y1] = await pointOf(page, ontoPath);
-  const cdp = await page.context().newCDPSession(page);
-  const at = (x, y) => [{ x, y, id: 7 }];
-  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: at(x0, y0) });
-  const steps = 20;
-  for (let i = 1; i <= steps; i++) {
-    const f = i / steps;
-    await cdp.send("Input.dispatchTouchEvent",
-                   { type: "touchMove", touchPoints: at(x0 + (x1 - x0) * f, y0 + (y1 - y0) * f) });
-    await page.waitForTimeout(20);
-  }
-  await page.waitForTimeout(200);  // held over the target for a few physics steps
-  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
 }
 
 async function shot(page, name) {
@@ -171,16 +150,16 @@ test("a drag works with touch events", async (t) => {
   await page.waitForTimeout(2500);
   await tap(page, "Grid/EggsButton");
   await page.waitForTimeout(1500);  // the tray slides in
-  const before = await pointOf(page, "EggTray/Eggs/Egg1");
+  const pickedUp = await pointOf(page, "EggTray/Eggs/Egg1");
   const contacts = () => consoleLines.filter((l) => l.test === t.name &&
                                                     l.text.includes("drag script")).length;
   assert.equal(contacts(), 0);
-  await touchDrag(page, "EggTray/Eggs/Egg1", "EggTarget");
+  await drag(page, pickedUp, await pointOf(page, "EggTarget"), { touch: true });
   await page.waitForTimeout(1500);
   assert.ok(contacts() > 0, "the egg never reached the bowl's target");
   const after = JSON.parse(await page.evaluate(
     () => Module.ccall("tb_web_touch_point", "string", ["string"], ["EggTray/Eggs/Egg1"])));
-  assert.ok(after === null || Math.hypot(after[0] - before[0], after[1] - before[1]) > 20,
+  assert.ok(after === null || Math.hypot(after[0] - pickedUp[0], after[1] - pickedUp[1]) > 20,
             "the egg is back where it was picked up");
   await shot(page, "mixing_after_egg");
   await context.close();
@@ -199,6 +178,70 @@ test("a setting written survives a reload of the page", async (t) => {
   assert.equal(JSON.parse(saved).AdsPopUp, 1);
   await context.close();
 });
+
+test("the canvas follows the window, and a hidden tab holds the game", async (t) => {
+  const { page, context } = await open(t, "?ads=off");
+  await waitForScene(page, 0);
+  // Turning a phone: the drawing buffer follows the page's new shape.
+  for (const [width, height] of [[390, 844], [1024, 600]]) {
+    await page.setViewportSize({ width, height });
+    await page.waitForFunction(([w, h]) => {
+      const s = JSON.parse(Module.ccall("tb_web_status", "string", [], []));
+      return s.width === Math.round(w * s.pixelsPerCss) && s.height === Math.round(h * s.pixelsPerCss);
+    }, [width, height], { timeout: 5000 });
+  }
+  await shot(page, "menu_1024x600");
+
+  // The browser says the tab is hidden, then shown again.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+    Object.defineProperty(document, "visibilityState", { configurable: true,
+                                                         get: () => (h ? "hidden" : "visible") });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+  await setHidden(true);
+  const away = await status(page);
+  assert.equal(away.hidden, true);
+  await page.waitForTimeout(2000);
+  const stillAway = await status(page);
+  assert.equal(stillAway.frames, away.frames, "frames ran while the tab was hidden");
+  await setHidden(false);
+  await page.waitForFunction((f) => JSON.parse(
+    Module.ccall("tb_web_status", "string", [], [])).frames > f + 10, away.frames);
+  const back = await status(page);
+  assert.ok(back.gameTime - away.gameTime < 1.0,
+            `the ${(back.gameTime - away.gameTime).toFixed(2)} s since hiding include the time away`);
+  await context.close();
+});
+
+// Every built station, played through by the game's guide: each product once with the
+// mouse and once with touch, as far as the built stations go (a station still to be made
+// leaves the run on its loading scene). The clock runs three times as fast. Two of the
+// four runs are part of every test run; TB_WEB_ALL=1 plays all four (about four minutes).
+const playthroughs = [
+  { what: "cake from the menu through mixing, with the mouse", query: "", product: 0,
+    touch: false, last: 3, always: false },
+  { what: "cake icing, packing and delivery, with touch", query: "&scene=5", product: 0,
+    touch: true, last: 7, always: false },
+  { what: "donut from the menu through mixing, with touch", query: "", product: 1,
+    touch: true, last: 3, always: true },
+  { what: "donut icing, packing and delivery, with the mouse", query: "&scene=11", product: 1,
+    touch: false, last: 13, always: true },
+];
+for (const run of playthroughs) {
+  const skip = !run.always && !process.env.TB_WEB_ALL && "TB_WEB_ALL=1 plays it";
+  test(`plays the ${run.what}`, { skip }, async (t) => {
+    const shots = join(outDir, "play", run.what.replace(/[^a-z]+/g, "_"));
+    mkdirSync(shots, { recursive: true });
+    const { page, context } = await open(
+      t, `?ads=off&speed=3&product=${run.product}&recipe=1${run.query}`, { touch: run.touch });
+    // Done once the last scene of the run has been left.
+    const { scenes } = await play(page, { product: run.product, recipe: 1, touch: run.touch, shots,
+                                          done: (s) => s.includes(run.last) && s.at(-1) !== run.last });
+    assert.ok(scenes.includes(run.last), `scenes met: ${scenes.join(" ")}`);
+    await context.close();
+  });
+}
 
 test("the console shows no error", () => {
   const errors = consoleLines.filter((l) => l.type === "error");

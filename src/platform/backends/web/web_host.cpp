@@ -177,7 +177,7 @@ void WebHost::step() {
     if (held) {
         drawNow();
     } else {
-        engine_.frame(static_cast<float>(dt));  // draws in the frame-end hook
+        engine_.frame(static_cast<float>(dt * options_.clockRate));  // draws in the frame-end hook
         ++framesRun_;
     }
     web_storage::flushIfWritten();  // what this frame wrote is saved before the tab can close
@@ -337,10 +337,14 @@ bool WebHost::touchPointOf(const std::string& path, double& x, double& y) const 
     if (Scene* scene = engine_.activeScene()) found = scene->findPath(path);
     if (!found) found = engine_.keptScene().findPath(path);
     if (!found || !found->activeInHierarchy()) return false;
-    const Vec2 pixel = touchPoint(engine_, *found);
+    cssPointOf(*found, x, y);
+    return true;
+}
+
+void WebHost::cssPointOf(const GameObject& object, double& x, double& y) const {
+    const Vec2 pixel = touchPoint(engine_, object);
     x = pixel.x / pixelsPerCss_;
     y = pixel.y / pixelsPerCss_;
-    return true;
 }
 
 std::string WebHost::status() const {
@@ -352,16 +356,16 @@ std::string WebHost::status() const {
                                   work.size() - 1, static_cast<std::size_t>(q * work.size()))]);
     };
     const Screen& screen = engine_.module<Screen>();
-    char head[512];
+    char head[640];
     std::snprintf(head, sizeof head,
                   "{\"frames\":%llu,\"scene\":%d,\"pendingLoad\":%s,\"hidden\":%s,"
                   "\"firstFrameMs\":%.1f,\"width\":%d,\"height\":%d,\"pixelsPerCss\":%.3f,"
                   "\"workFrames\":%zu,\"workMedianMs\":%.3f,\"workP99Ms\":%.3f,"
-                  "\"timeScale\":%.2f,\"samples\":[",
+                  "\"timeScale\":%.2f,\"gameTime\":%.3f,\"samples\":[",
                   static_cast<unsigned long long>(framesRun_), engine_.activeSceneIndex(),
                   engine_.hasPendingLoad() ? "true" : "false", hidden_ ? "true" : "false",
                   firstFrameMs_, screen.width, screen.height, pixelsPerCss_, work.size(), at(0.5),
-                  at(0.99), static_cast<double>(engine_.time().timeScale));
+                  at(0.99), static_cast<double>(engine_.time().timeScale), engine_.time().time);
     std::string out = head;
     for (std::size_t i = 0; i < samples_.size(); ++i) {
         char hex[16];

@@ -13,6 +13,7 @@ namespace rt {
 
 class Engine;
 class FrameDrawer;
+class GameObject;
 class Input;
 class ScreenOverlay;
 
@@ -24,6 +25,9 @@ struct WebHostOptions {
     // The drawing buffer follows the canvas's CSS size times the device's pixel ratio,
     // up to this ratio: sharper on a phone, without four times the pixels of a 4K screen.
     double maxPixelRatio = 2.0;
+    // Real seconds times this are the game's frame time: above 1 only to play a test
+    // faster (the engine still caps a frame at 0.1 s).
+    double clockRate = 1.0;
 };
 
 // The browser host: a WebGL 1 context on the page's canvas drawn by the shared GLES2
@@ -61,6 +65,7 @@ class WebHost {
     // Where the page must touch to reach an object (a path from a scene root), in CSS
     // pixels of the canvas; false when there is no such live object.
     bool touchPointOf(const std::string& path, double& x, double& y) const;
+    void cssPointOf(const GameObject& object, double& x, double& y) const;
     // The next drawn frame samples a grid of its pixels (read before the browser shows
     // it, so no copy of the drawing buffer is kept); status() reports them.
     void samplePixelsNextFrame(int columns, int rows);
