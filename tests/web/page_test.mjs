@@ -116,21 +116,29 @@ test("the menu is drawn on the canvas, not a blank page", async (t) => {
 });
 
 test("taps through the product and recipe choice reach the mixing station", async (t) => {
-  const { page, context } = await open(t, "?ads=off");
+  // The game's clock at three times: the waits below are a third of the game's.
+  const { page, context } = await open(t, "?ads=off&speed=3");
   await waitForScene(page, 0);
-  await page.waitForTimeout(3200);  // the play button takes taps once it has come in
+  await page.waitForTimeout(1100);  // the play button takes taps once it has come in
   await click(page, "Canvas/Play");
   await waitForScene(page, 8);
-  await page.waitForTimeout(1000);
+  await page.waitForTimeout(400);
   await shot(page, "product_choice");
   await click(page, "Canvas/CakeButton");
   await waitForScene(page, 2);
-  await page.waitForTimeout(3500);
+  await page.waitForTimeout(1200);
   await shot(page, "cake_choice");
   await click(page, "Canvas/Row/LemonButton");
   await waitForScene(page, 3);
-  await page.waitForTimeout(3000);  // the grid slides in
+  await page.waitForTimeout(1000);  // the grid slides in
   await shot(page, "mixing");
+  await context.close();
+});
+
+test("a drag works with touch events", async (t) => {
+  const { page, context } = await open(t, "?ads=off&scene=3", { touch: true });
+  await waitForScene(page, 3, 30);  // the mixing scene waits for its pack first
+  await page.waitForTimeout(2500);  // the grid slides in
 
   // The mixing scene's frame time in this browser: a benchmark reading, not a check.
   await page.evaluate(() => Module.ccall("tb_web_reset_frame_stats", null, [], []));
@@ -141,13 +149,7 @@ test("taps through the product and recipe choice reach the mixing station", asyn
               `${end.workMedianMs} ms, p99 ${end.workP99Ms} ms over ${end.workFrames} frames, ` +
               `${((end.frames - start.frames) / 5).toFixed(1)} frames/s`);
   assert.ok(end.frames > start.frames, "the game stopped running frames");
-  await context.close();
-});
 
-test("a drag works with touch events", async (t) => {
-  const { page, context } = await open(t, "?ads=off&scene=3", { touch: true });
-  await waitForScene(page, 3, 30);  // the mixing scene waits for its pack first
-  await page.waitForTimeout(2500);
   await tap(page, "Grid/EggsButton");
   await page.waitForTimeout(1500);  // the tray slides in
   const pickedUp = await pointOf(page, "EggTray/Eggs/Egg1");
@@ -214,17 +216,43 @@ test("the canvas follows the window, and a hidden tab holds the game", async (t)
   await context.close();
 });
 
+test("the back key opens the exit question, and leaving ends the page's game", async (t) => {
+  const { page, context } = await open(t, "?ads=off");
+  // The back key asks only from the second start on (the first shows the privacy note).
+  await page.waitForFunction(() => window.tbPage.savedWrites > 0, null, { timeout: 10000 });
+  await page.reload();
+  await page.waitForFunction(() => window.tbPage && window.tbPage.firstFrameMs > 0);
+  await waitForScene(page, 0);
+  await page.waitForTimeout(3200);
+  await page.keyboard.down("Escape");  // held as a finger would, across a few frames
+  await page.waitForTimeout(150);
+  await page.keyboard.up("Escape");
+  const yes = await page.waitForFunction(() => {
+    const list = JSON.parse(Module.ccall("tb_web_actions", "string", [], []));
+    return list.find((a) => a.path.endsWith("/Yes")) || false;
+  }, null, { timeout: 5000, polling: 100 });
+  const { at } = await yes.jsonValue();
+  await shot(page, "exit_question");
+  await page.mouse.click(at[0], at[1]);
+  await page.waitForFunction(() => window.tbPage.ended, null, { timeout: 5000 });
+  assert.ok(await page.isVisible("#again"), "no way to play again");
+  const { frames } = await status(page);
+  await page.waitForTimeout(500);
+  assert.equal((await status(page)).frames, frames, "frames still run after the game ended");
+  await context.close();
+});
+
 // Every built station, played through by the game's guide: each product once with the
 // mouse and once with touch, as far as the built stations go (a station still to be made
-// leaves the run on its loading scene). The clock runs three times as fast. Two of the
-// four runs are part of every test run; TB_WEB_ALL=1 plays all four (about four minutes).
+// leaves the run on its loading scene). The clock runs three times as fast. One of the
+// four runs is part of every test run; TB_WEB_ALL=1 plays all four (about four minutes).
 const playthroughs = [
   { what: "cake from the menu through mixing, with the mouse", query: "", product: 0,
     touch: false, last: 3, always: false },
   { what: "cake icing, packing and delivery, with touch", query: "&scene=5", product: 0,
     touch: true, last: 7, always: false },
   { what: "donut from the menu through mixing, with touch", query: "", product: 1,
-    touch: true, last: 3, always: true },
+    touch: true, last: 3, always: false },
   { what: "donut icing, packing and delivery, with the mouse", query: "&scene=11", product: 1,
     touch: false, last: 13, always: true },
 ];
