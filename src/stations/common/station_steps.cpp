@@ -45,6 +45,10 @@ void showBurst(const rt::Ref<rt::ParticleEffect>& burst) {
     burst->gameObject().setActive(true);
 }
 
+void hideBurst(const rt::Ref<rt::ParticleEffect>& burst) {
+    burst->gameObject().setActive(false);
+}
+
 namespace {
 
 struct Chain {

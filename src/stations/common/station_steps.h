@@ -30,6 +30,8 @@ void setAnimator(rt::GameObject& object, bool on);
 rt::Sprite& spriteOf(rt::GameObject& object);
 // Switches on the object of a burst, which replays it.
 void showBurst(const rt::Ref<rt::ParticleEffect>& burst);
+// Switches the object of a burst off again, so that the next showBurst replays it.
+void hideBurst(const rt::Ref<rt::ParticleEffect>& burst);
 
 // Tweens one after another: each step makes its tween when the one before has completed,
 // and `then` runs when the last has.

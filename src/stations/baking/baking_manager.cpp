@@ -1,0 +1,211 @@
+#include "stations/baking/baking_manager.h"
+
+#include "choice/selection_manager.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/registry.h"
+#include "platform/effects/particle_effect.h"
+#include "platform/render/sprite.h"
+#include "platform/services/analytics.h"
+#include "platform/tween/tweens.h"
+#include "shell/scene_flow.h"
+#include "shell/setting_handler.h"
+#include "stations/baking/oven_timer.h"
+#include "stations/common/station_steps.h"
+
+namespace game {
+
+RT_REGISTER(BakingManager,
+            RT_FIELD(fade) RT_FIELD(grid) RT_FIELD(mainScene) RT_FIELD(ovenScene) RT_FIELD(cakeJump)
+                RT_FIELD(oven) RT_FIELD(doorClose) RT_FIELD(ovenIndi) RT_FIELD(indicator)
+                    RT_FIELD(ovenColl) RT_FIELD(doorOpen) RT_FIELD(door) RT_FIELD(btnBlue)
+                        RT_FIELD(clock) RT_FIELD(needle) RT_FIELD(red) RT_FIELD(green)
+                            RT_FIELD(finalDoor) RT_FIELD(largeOven) RT_FIELD(blueIndi)
+                                RT_FIELD(shapes) RT_FIELD(workingMolds) RT_FIELD(ovenMolds)
+                                    RT_FIELD(moldIndex) RT_FIELD(next) RT_FIELD(setBtn)
+                                        RT_FIELD(hit1) RT_FIELD(hit2) RT_FIELD(hit3) RT_FIELD(hit4)
+                                            RT_FIELD(hit5) RT_FIELD(hit6) RT_FIELD(hit7)
+                                                RT_FIELD(steam) RT_HANDLER(ButtonClicked)
+                                                    RT_HANDLER(OpenDoor) RT_HANDLER(CloseDoor)
+                                                        RT_HANDLER(SwitchToOven) RT_HANDLER(BlueBtn)
+                                                            RT_HANDLER(FinalDoorOpen)
+                                                                RT_HANDLER(OvenOff)
+                                                                    RT_HANDLER(CakeJump)
+                                                                        RT_HANDLER(Next));
+
+namespace {
+
+constexpr int kCakeIcingScene = 5;
+
+constexpr rt::Vec3 kGridShown{-6.5f, 0, 0};
+constexpr rt::Vec3 kGridGone{-20, 0, 0};
+constexpr rt::Vec3 kMoldOnCounter{-1.1f, -1.07f, 0};  // local
+constexpr rt::Vec3 kOvenBeside{5.6f, 1.9f, 0};
+constexpr rt::Vec3 kOvenCentred{-0.04f, 0.01f, 0};
+constexpr rt::Vec3 kHintAtDoor{-2.94f, 0.34f, 0};
+constexpr rt::Vec3 kCakeOnPlate{8.15f, 0, 0};  // local to the oven mould
+constexpr float kJumpPower = 5.8f;
+constexpr float kJumpSeconds = 0.5f;
+
+constexpr rt::Color kOpaque{1, 1, 1, 1};
+
+}  // namespace
+
+rt::GameObject& BakingManager::chosenShape() const {
+    return element(shapes, SelectionManager::mainIndex);
+}
+rt::GameObject& BakingManager::counterMold() const {
+    return element(workingMolds, moldIndex);
+}
+rt::GameObject& BakingManager::ovenMold() const {
+    return element(ovenMolds, moldIndex);
+}
+rt::GameObject& BakingManager::batter() const {
+    return *ovenMold().child(1);
+}
+rt::GameObject& BakingManager::cake() const {
+    return *ovenMold().child(2);
+}
+
+void BakingManager::start() {
+    applyCameraRule(engine());
+    rt::tween::moveTo(*grid, kGridShown, 1).onStart([] { playSound("Back Swipe"); });
+    rt::GameObject& shape = chosenShape();
+    setCollider(shape, true);
+    setAnimator(shape, true);
+    spriteOf(shape).color = kOpaque;
+    engine().service<rt::Analytics>().report("GamePlay", "GamePlayStartWithLevel",
+                                             "Baking Scene Started of Cake ");
+}
+
+void BakingManager::ButtonClicked(int index) {
+    if (SettingHandler::isDrag) return;
+    playSound("Side Btn");
+    moldIndex = index;
+    rt::tween::moveTo(*grid, kGridGone, 1);
+    setAnimator(chosenShape(), false);
+    rt::tween::moveLocalTo(counterMold(), kMoldOnCounter, 1)
+        .onStart([] { playSound("Back Swipe Obj"); })
+        .onComplete([this] {
+            showBurst(hit5);
+            playSound("hit5");
+            rt::tween::moveTo(*oven, kOvenBeside, 1)
+                .onStart([] { playSound("Back Swipe"); })
+                .onComplete([this] {
+                    setCollider(*doorClose, true);
+                    ovenIndi->setActive(true);
+                });
+        });
+}
+
+void BakingManager::OpenDoor() {
+    if (SettingHandler::isDrag) return;
+    playSound("Side Btn");
+    setCollider(*doorClose, false);
+    doorClose->setActive(false);
+    ovenIndi->setActive(false);
+    setCollider(counterMold(), true);
+    setCollider(*ovenColl, true);
+    setAnimator(counterMold(), true);
+}
+
+// The oven moves to the middle and grows at the same time, then the view fades over.
+void BakingManager::CloseDoor() {
+    if (SettingHandler::isDrag) return;
+    playSound("Side Btn");
+    setCollider(*doorOpen, false);
+    door->setActive(true);
+    indicator->setActive(false);
+    rt::tween::moveTo(*oven, kOvenCentred, 1).onStart([this] {
+        playSound("Back Swipe Obj");
+        rt::tween::scaleTo(*oven, 1, 1).onComplete([this] {
+            hideBurst(hit1);
+            fade->setActive(true);
+            invoke("SwitchToOven", 0.5f);
+        });
+    });
+}
+
+void BakingManager::SwitchToOven() {
+    if (SettingHandler::isDrag) return;
+    showBurst(hit7);
+    playSound("hit7");
+    mainScene->setActive(false);
+    ovenScene->setActive(true);
+    ovenMold().setActive(true);
+    blueIndi->setActive(true);
+}
+
+void BakingManager::BlueBtn() {
+    fade->setActive(false);
+    if (SettingHandler::isDrag) return;
+    playSound("Side Btn");
+    blueIndi->setActive(false);
+    rt::tween::moveTo(*blueIndi, kHintAtDoor, 1);
+    runOvenTimer({btnBlue,
+                  red,
+                  green,
+                  clock,
+                  needle,
+                  steam,
+                  {},
+                  rt::Ref<rt::GameObject>(cake()),
+                  rt::Ref<rt::GameObject>(batter()),
+                  [this] {
+                      setCollider(*finalDoor, true);
+                      blueIndi->setActive(true);
+                      showBurst(hit1);
+                      hideBurst(hit2);
+                      playSound("hit1");
+                  },
+                  {}});
+}
+
+void BakingManager::FinalDoorOpen() {
+    if (SettingHandler::isDrag) return;
+    hideBurst(hit1);
+    blueIndi->setActive(false);
+    setCollider(*finalDoor, false);
+    finalDoor->setActive(false);
+    fade->setActive(true);
+    invoke("OvenOff", 0.6f);
+}
+
+// The oven opens onto the last view; the mould and the hint move over to it and stay where
+// they are on screen.
+void BakingManager::OvenOff() {
+    if (SettingHandler::isDrag) return;
+    playSound("hit6");
+    showBurst(hit6);
+    playSound("Task Complete ");
+    largeOven->child(0)->setActive(false);
+    ovenScene->setActive(false);
+    cakeJump->setActive(true);
+    ovenMold().transform().setParent(&cakeJump->transform());
+    blueIndi->setActive(true);
+    blueIndi->transform().setParent(&cakeJump->transform());
+    setCollider(cake(), true);
+}
+
+void BakingManager::CakeJump() {
+    if (SettingHandler::isDrag) return;
+    hideBurst(hit2);
+    blueIndi->setActive(false);
+    setCollider(cake(), false);
+    rt::tween::jumpLocal(cake(), kCakeOnPlate, kJumpPower, 1, kJumpSeconds).onComplete([this] {
+        next->setActive(true);
+        setBtn->setActive(false);
+        showBurst(hit4);
+        playSound("hit4");
+    });
+}
+
+void BakingManager::Next() {
+    if (SettingHandler::isDrag) return;
+    playSound("Click");
+    openScene(engine(), kCakeIcingScene);
+    engine().service<rt::Analytics>().report("GamePlay", "NextLevelClicked",
+                                             "After Baking Complete of Cake ");
+}
+
+}  // namespace game

@@ -1,0 +1,109 @@
+#include "stations/baking/donut_baking_manager.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/registry.h"
+#include "platform/effects/particle_effect.h"
+#include "platform/services/analytics.h"
+#include "platform/tween/tweens.h"
+#include "shell/scene_flow.h"
+#include "shell/setting_handler.h"
+#include "stations/baking/oven_timer.h"
+#include "stations/common/station_steps.h"
+
+namespace game {
+
+RT_REGISTER(DonutBakingManager,
+            RT_FIELD(tray) RT_FIELD(Pan) RT_FIELD(donut) RT_FIELD(indicator) RT_FIELD(blueIndi)
+                RT_FIELD(btnBlue) RT_FIELD(red) RT_FIELD(green) RT_FIELD(clock) RT_FIELD(needle)
+                    RT_FIELD(catcher) RT_FIELD(catcherColl) RT_FIELD(bakedDonut) RT_FIELD(nextBtn)
+                        RT_FIELD(setBtn) RT_FIELD(moldGrid) RT_FIELD(fade) RT_FIELD(moldIndi)
+                            RT_FIELD(hit1) RT_FIELD(hit2) RT_FIELD(hit3) RT_FIELD(hit4)
+                                RT_FIELD(hit5) RT_FIELD(hit6) RT_FIELD(hit7) RT_FIELD(steam)
+                                    RT_FIELD(bubble) RT_FIELD(molds) RT_FIELD(moldPas)
+                                        RT_HANDLER(Molds) RT_HANDLER(FadeMold)
+                                            RT_HANDLER(SwitchToFryer) RT_HANDLER(BlueBtn)
+                                                RT_HANDLER(Next));
+
+namespace {
+
+constexpr int kDonutIcingScene = 11;
+
+constexpr rt::Vec3 kGridShown{-6.5f, 0, 0};
+constexpr rt::Vec3 kGridGone{-20, 0, 0};
+constexpr rt::Vec3 kMoldPlaced{-0.11f, -1.57f, 0};
+constexpr rt::Vec3 kTrayIn{-5.16f, -1.44f, 0};
+constexpr rt::Vec3 kPanIn{2.85f, -0.65f, 0};
+constexpr rt::Vec3 kCatcherIn{-6.59f, 3.27f, 0};
+
+}  // namespace
+
+void DonutBakingManager::start() {
+    engine().service<rt::Analytics>().report("GamePlay", "GamePlayStartWithLevel",
+                                             "Baking Scene Started of Donut ");
+    rt::tween::moveTo(*moldGrid, kGridShown, 1);
+}
+
+void DonutBakingManager::Molds(int index) {
+    if (SettingHandler::isDrag) return;
+    moldPas = index;
+    playSound("Side Btn");
+    playSound("Task Complete ");
+    rt::Ref<rt::GameObject> mold(element(molds, index));
+    rt::tween::moveTo(*mold, kMoldPlaced, 1).onComplete([this, mold] {
+        moldIndi->setActive(true);
+        setCollider(*mold, true);
+        showBurst(hit4);
+        playSound("hit4");
+    });
+    rt::tween::moveTo(*moldGrid, kGridGone, 1).onStart([] { playSound("Back Swipe"); });
+}
+
+// Taken under the input lock too: the switch comes in scaled time, after the panel closes.
+void DonutBakingManager::FadeMold() {
+    // Every mould, not only the chosen one: two quick grid taps bring two moulds to the
+    // middle, and the first must not stay tappable.
+    for (const auto& mold : molds) setCollider(*mold, false);
+    moldIndi->setActive(false);
+    fade->setActive(true);
+    invoke("SwitchToFryer", 0.5f);
+}
+
+void DonutBakingManager::SwitchToFryer() {
+    // Every mould that came to the middle leaves with the chosen one.
+    for (const auto& mold : molds) mold->setActive(false);
+    rt::tween::moveTo(*tray, kTrayIn, 1).onComplete([this] {
+        rt::tween::moveTo(*Pan, kPanIn, 1).onComplete([this] {
+            setAnimator(*donut, true);
+            setCollider(*donut, true);
+        });
+    });
+}
+
+void DonutBakingManager::BlueBtn() {
+    if (SettingHandler::isDrag) return;
+    playSound("Side Btn");
+    blueIndi->setActive(false);
+    playSound("Fry Sound");
+    runOvenTimer({btnBlue, red, green, clock, needle, steam, bubble, bakedDonut, donut,
+                  [this] {
+                      stopSound("Fry Sound");
+                      showBurst(hit7);
+                      playSound("hit7");
+                  },
+                  [this] {
+                      rt::tween::moveTo(*catcher, kCatcherIn, 1).onComplete([this] {
+                          setCollider(*catcherColl, true);
+                      });
+                  }});
+}
+
+void DonutBakingManager::Next() {
+    if (SettingHandler::isDrag) return;
+    playSound("Click");
+    openScene(engine(), kDonutIcingScene);
+    engine().service<rt::Analytics>().report("GamePlay", "NextLevelClicked",
+                                             "After Baking Complete of Donut ");
+}
+
+}  // namespace game
