@@ -50,8 +50,8 @@ i=0
 for product in cake donut; do
     [ "${statuses[$i]}" -eq 0 ] || fail "the $product run ended with status ${statuses[$i]}"
     i=$((i + 1))
-    if [ "$product" = cake ]; then choice=2; else choice=9; fi
-    python3 "$here/check_trace.py" "$work/$product.jsonl" --scenes "0 1 8 1 $choice 1 3 1" \
+    if [ "$product" = cake ]; then choice=2; oven=4; else choice=9; oven=10; fi
+    python3 "$here/check_trace.py" "$work/$product.jsonl" --scenes "0 1 8 1 $choice 1 3 1 $oven 1" \
         --end-contains "is not built yet" ||
         fail "the $product trace"
     loads=$(grep -c '"type":"scene"' "$work/$product.jsonl")
