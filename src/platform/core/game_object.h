@@ -28,6 +28,10 @@ class GameObject final : public Object {
     Scene& scene() const { return *scene_; }
 
     bool activeSelf() const { return activeSelf_; }
+    // Whether a move of the object has ever reached its end: set by the tweens, so that
+    // "still on its way in" can be told from "leaving again".
+    bool hasArrived() const { return arrived_; }
+    void markArrived() { arrived_ = true; }
     bool activeInHierarchy() const;
     // Activation wakes and enables components (start follows before their next
     // update); deactivation disables them and stops their routines.
@@ -74,6 +78,7 @@ class GameObject final : public Object {
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
+    bool arrived_ = false;
 };
 
 template <class T>

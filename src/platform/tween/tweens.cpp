@@ -112,6 +112,13 @@ bool carried(const GameObject& object) {
     return false;
 }
 
+bool arriving(const GameObject& object) {
+    const Tweens& tweens = object.engine().module<Tweens>();
+    for (const GameObject* o = &object; o; o = o->parent())
+        if (!o->hasArrived() && tweens.moves(*o)) return true;
+    return false;
+}
+
 Tween moveTo(GameObject& target, Vec3 world, float seconds) {
     return make(Tweens::Kind::Move, target, goal3(world), seconds);
 }
@@ -267,6 +274,8 @@ void Tweens::update(std::uint32_t slot, float seconds, double now) {
     const float u = r->duration > 0 ? std::min(r->elapsed / r->duration, 1.0f) : 1.0f;
     apply(*r, *target, u);
     if (u < 1) return;
+    if (r->kind == Kind::Move || r->kind == Kind::MoveLocal || r->kind == Kind::JumpLocal)
+        static_cast<GameObject*>(target)->markArrived();
 
     std::function<void()> callback = std::move(r->onComplete);
     finish(*r);

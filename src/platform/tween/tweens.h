@@ -95,6 +95,9 @@ Tween imageFill(UIImage& image, float fillAmount, float seconds);
 // Whether a move or a jump, started or waiting for its first update, is carrying the
 // object or one of its parents: the object is on its way and not yet where it will stay.
 bool carried(const GameObject& object);
+// Whether the object or a parent is on its first move since the scene loaded: a tray still
+// sliding in, as opposed to one leaving again after it had arrived.
+bool arriving(const GameObject& object);
 
 }  // namespace tween
 
