@@ -87,7 +87,7 @@ TEST_P(PackingStation_Twins, WithoutAProductTheRecipesStandInIsPackedWithOneWarn
 
 // --- The box --------------------------------------------------------------------------------
 
-TEST_P(PackingStation_Twins, TheGridsButtonsAnswerOnlyWhileTheGridStandsStill) {
+TEST_P(PackingStation_Twins, TheGridsButtonsWaitForTheGridToArriveAndAnswerAsItLeaves) {
     openWithProduct();
     host.advance(0.5);
     host.tap("GiftGrid/Box0");  // still sliding in
@@ -96,10 +96,10 @@ TEST_P(PackingStation_Twins, TheGridsButtonsAnswerOnlyWhileTheGridStandsStill) {
     expectNear(at("Gift0"), {14, -1.3f, 0});
     host.tap("GiftGrid/Box0");
     host.advance(0.1);
-    host.tap("GiftGrid/Box2");  // on its way out
+    host.tap("GiftGrid/Box2");  // on its way out: the step runs again, the last choice counts
     host.advance(1.0);
-    EXPECT_EQ(manager().indexPas, 0);
-    expectNear(at("Gift2"), {14, -1.3f, 0});
+    EXPECT_EQ(manager().indexPas, 2);
+    EXPECT_LT(at("Gift2").x, 14);
 }
 
 TEST_P(PackingStation_Twins, ABoxTapSendsTheBoxInAndTheProductBesideIt) {
