@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The autoplay in a real X window under Xvfb, at real speed: one loop of each product, side
-# by side, each with a picture at every scene change. Checks the scene order of each trace,
+# The autoplay in a real X window under Xvfb, at real speed: the second half of a loop of each
+# product (oven or fryer, icing, packing, delivery), side by side, each with a picture at every scene change. Checks the scene order of each trace,
 # that every scene change left a picture that shows something, and a clean end.
 #
 # usage: window_autoplay.sh GAME WORK_DIR
@@ -38,6 +38,7 @@ for product in cake donut; do
     start_display "$product"
     DISPLAY=":$(head -n1 "$work/display_$product")" ALSOFT_DRIVERS=none-such \
         "$game" --autoplay --product "$product" --recipe 1 --size 640x362 \
+        --scene "$([ "$product" = cake ] && echo 4 || echo 10)" --loops 1 \
         --ads off --offline --data-dir "$work/data_$product" --shots "$work/shots_$product" \
         --trace "$work/$product.jsonl" --seconds 130 >"$work/$product.out" 2>"$work/$product.log" &
     pids+=($!)
@@ -50,13 +51,14 @@ i=0
 for product in cake donut; do
     [ "${statuses[$i]}" -eq 0 ] || fail "the $product run ended with status ${statuses[$i]}"
     i=$((i + 1))
-    if [ "$product" = cake ]; then choice=2; oven=4; else choice=9; oven=10; fi
-    python3 "$here/check_trace.py" "$work/$product.jsonl" --scenes "0 1 8 1 $choice 1 3 1 $oven 1" \
-        --end-contains "is not built yet" ||
+    if [ "$product" = cake ]; then scenes="4 1 5 1 6 1 7 1 8"; else scenes="10 1 11 1 12 1 13 1 8"; fi
+    python3 "$here/check_trace.py" "$work/$product.jsonl" --scenes "$scenes" \
+        --end-contains "1 deliveries" ||
         fail "the $product trace"
     loads=$(grep -c '"type":"scene"' "$work/$product.jsonl")
     shots=$(ls "$work/shots_$product"/*.png 2>/dev/null | wc -l)
-    [ "$shots" -eq "$loads" ] || fail "$product: $shots pictures for $loads scene changes"
+    # The run ends as the product choice opens after the delivery, before its picture.
+    [ "$shots" -eq $((loads - 1)) ] || fail "$product: $shots pictures for $loads scene changes"
     if command -v convert >/dev/null; then
         for png in "$work/shots_$product"/*.png; do
             colours=$(convert "$png" -format %k info:)
