@@ -87,7 +87,7 @@ TEST_F(CakeOven, TheTinShrinksIntoTheOvenAndTheOvenZoomsToTheCloseUp) {
     host.tap("MainScene/Oven/DoorClose");
     size_t mark = soundMark();
     const double contact = dropOnto(counterTin(), "MainScene/Oven/OvenTarget");
-    EXPECT_EQ(soundsSince(mark), Sounds{"collision"});
+    EXPECT_EQ(soundsSince(mark), (Sounds{"grab", "collision"}));
     EXPECT_FALSE(colliderOn("MainScene/Oven/OvenTarget"));
     advanceTo(contact + 0.95);
     EXPECT_FALSE(colliderOn("MainScene/Oven/DoorOpen"));

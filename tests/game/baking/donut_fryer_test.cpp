@@ -69,7 +69,7 @@ TEST_F(DonutFryer, TheDonutGoesIntoTheOilAndThenTheSwitchCanBeTurned) {
     fryerUpToTheDonut();
     const size_t mark = soundMark();
     const double contact = dropOnto("Tray/DonutHolder/Donut", "Pan/FryerTarget");
-    EXPECT_EQ(soundsSince(mark), Sounds{"hit5"});
+    EXPECT_EQ(soundsSince(mark), (Sounds{"grab", "hit5"}));
     EXPECT_TRUE(active("hit5"));
     EXPECT_FALSE(colliderOn("Pan/FryerTarget"));
     EXPECT_FALSE(colliderOn("Tray/DonutHolder/Donut"));
@@ -121,7 +121,7 @@ TEST_F(DonutFryer, TheCatcherLiftsTheDonutOntoThePlateInFiveMoves) {
     fryerUpToTheCatcher();
     const size_t mark = soundMark();
     const double contact = dropOnto("Catcher", "CatcherTarget");
-    EXPECT_EQ(soundsSince(mark), Sounds{"hit6"});
+    EXPECT_EQ(soundsSince(mark), (Sounds{"grab", "hit6"}));
     EXPECT_EQ(host.component<rt::Sprite>("Catcher/FrontArm").sortingOrder, 68);
     EXPECT_FALSE(colliderOn("CatcherTarget"));
     EXPECT_FALSE(colliderOn("Catcher"));
