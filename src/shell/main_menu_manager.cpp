@@ -21,7 +21,9 @@ namespace game {
 RT_REGISTER(MainMenuManager,
             RT_FIELD(play) RT_FIELD(playPolicyPanel) RT_FIELD(SettinBtn) RT_FIELD(exitPanel)
                 RT_FIELD(title) RT_FIELD(RateBTN) RT_FIELD(policyPanel) RT_HANDLER(Playbtn)
-                    RT_HANDLER(RateUs) RT_HANDLER(PrivacyPanel) RT_HANDLER(PolicyOk));
+                    RT_HANDLER(RateUs) RT_HANDLER(PrivacyPanel) RT_HANDLER(PolicyOk)
+                        RT_NEED_ON(play, rt::Animator) RT_NEED_ON(title, rt::Animator)
+                            RT_NEED(playPolicyPanel) RT_NEED(exitPanel));
 
 namespace {
 constexpr rt::Vec3 kTitleRest{0, 0.4f, 0};

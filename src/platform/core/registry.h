@@ -28,6 +28,14 @@ struct HandlerInfo {
     std::function<void(Component&, int)> callInt;  // set when it takes an int
 };
 
+// A reference field its component cannot do without: it must lead to an object, and that
+// object must carry `carries` when it is set (checked by the scene loader and scene_lint).
+struct FieldNeed {
+    std::string field;
+    std::type_index carries = typeid(void);
+    std::function<Ref<GameObject>(void* instance)> target;
+};
+
 // Everything the runtime knows of a registered component type.
 struct TypeInfo {
     std::string name;
@@ -39,6 +47,8 @@ struct TypeInfo {
     std::type_index baseId = typeid(void);
     // Components the object must also carry (checked by the scene loader).
     std::vector<std::type_index> required;
+    // Reference fields that must be set, and what their objects must carry.
+    std::vector<FieldNeed> needs;
     // The address of this registered class inside a component of it (or of a
     // subclass): what its fields' bind functions expect.
     void* (*instance)(Component&) = nullptr;
@@ -99,6 +109,14 @@ class TypeBuilder {
     template <class Other>
     TypeBuilder& require() {
         info_.required.push_back(typeid(Other));
+        return *this;
+    }
+    // The reference must be set; with Other, its object must also carry an Other.
+    template <class Other = void>
+    TypeBuilder& need(const char* name, Ref<GameObject> T::*member) {
+        info_.needs.push_back({name, typeid(Other), [member](void* instance) {
+                                   return static_cast<T*>(instance)->*member;
+                               }});
         return *this;
     }
     template <class Base>
@@ -167,3 +185,6 @@ struct RecordRegistration {
 #define RT_HANDLER(method) .handler(#method, &Self::method)
 #define RT_BASE(Base) .template base<Base>()
 #define RT_REQUIRE(Other) .template require<Other>()
+// A reference field that must lead to an object (RT_NEED), one that carries Other (RT_NEED_ON).
+#define RT_NEED(member) .need(#member, &Self::member)
+#define RT_NEED_ON(member, Other) .template need<Other>(#member, &Self::member)

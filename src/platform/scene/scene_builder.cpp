@@ -147,6 +147,7 @@ class Builder {
     std::unique_ptr<Scene> finish(int buildIndex, const std::string& name);
     void instantiate(Node& node, Scene& scene, GameObject* parent);
     void checkRequired(Node& node);
+    void checkNeeds(Node& node);
     void bind(Node& node);
     std::string componentLabel(const Node& node, const ComponentPlan& plan) const;
 
@@ -614,6 +615,7 @@ std::unique_ptr<Scene> Builder::finish(int buildIndex, const std::string& name) 
     for (auto& root : roots_) instantiate(*root, *scene, nullptr);
     for (auto& root : roots_) checkRequired(*root);
     for (auto& root : roots_) bind(*root);
+    for (auto& root : roots_) checkNeeds(*root);
     if (!problems_.empty()) throw SceneError(std::move(problems_));
     return scene;
 }
@@ -659,6 +661,30 @@ void Builder::checkRequired(Node& node) {
             }
     }
     for (auto& child : node.children) checkRequired(*child);
+}
+
+void Builder::checkNeeds(Node& node) {
+    for (const auto& plan : node.components) {
+        if (!plan.instance) continue;
+        for (const TypeInfo* t = plan.type; t; t = t->base())
+            for (const FieldNeed& need : t->needs) {
+                const std::string where = componentLabel(node, plan) + "." + need.field;
+                GameObject* target = need.target(t->instance(*plan.instance)).get();
+                if (!target) {
+                    error(*plan.origin, &node, where,
+                          "must be set: " + plan.type->name + " cannot do without it");
+                    continue;
+                }
+                if (need.carries == typeid(void) || findComponentOfType(*target, need.carries))
+                    continue;
+                const TypeInfo* needed = TypeRegistry::instance().find(need.carries);
+                error(*plan.origin, &node, where,
+                      "object " + inQuotes(target->name()) + " has no " +
+                          (needed ? needed->name : std::string(need.carries.name())) + ", which " +
+                          plan.type->name + " needs there");
+            }
+    }
+    for (auto& child : node.children) checkNeeds(*child);
 }
 
 void Builder::bind(Node& node) {

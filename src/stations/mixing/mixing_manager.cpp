@@ -3,6 +3,7 @@
 #include "choice/main_selection_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/effects/animator.h"
 #include "platform/effects/particle_effect.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/render/sprite.h"
@@ -25,7 +26,14 @@ RT_REGISTER(MixingManager,
                                     RT_FIELD(powderParticle) RT_FIELD(hit1) RT_FIELD(hit2)
                                         RT_FIELD(hit3) RT_FIELD(hit4) RT_FIELD(hit5) RT_FIELD(hit6)
                                             RT_FIELD(hit7) RT_FIELD(isEgg) RT_HANDLER(GridPressed)
-                                                RT_HANDLER(RemoveBoxLid) RT_HANDLER(Next));
+                                                RT_HANDLER(RemoveBoxLid) RT_HANDLER(Next)
+            // What the station's steps reach through: a scene without one would stop a
+            // sequence half-way and leave the child stuck.
+            RT_NEED(grid) RT_NEED(bowl) RT_NEED_ON(eggGrid, rt::Animator) RT_NEED(brokenEggs)
+                RT_NEED(eggs) RT_NEED(butterColl) RT_NEED(boxLid) RT_NEED(boxColl) RT_NEED(box)
+                    RT_NEED(powder) RT_NEED(beaterColl) RT_NEED(beater) RT_NEED(bowlItems)
+                        RT_NEED_ON(mixed, rt::Animator) RT_NEED(indicator) RT_NEED(next)
+                            RT_NEED(setBtn) RT_NEED(buterCubes) RT_NEED(boxIndi));
 
 namespace {
 

@@ -74,6 +74,15 @@ RT_REGISTER(BindProbe,
 class NeedsBindTarget final : public Component {};
 RT_REGISTER(NeedsBindTarget, RT_REQUIRE(BindTarget));
 
+// References it cannot do without: one that must be set, one whose object needs a BindTarget.
+class NeedsAnchors final : public Component {
+  public:
+    Ref<GameObject> anchor;
+    Ref<GameObject> target;
+};
+RT_REGISTER(NeedsAnchors,
+            RT_FIELD(anchor) RT_FIELD(target) RT_NEED(anchor) RT_NEED_ON(target, BindTarget));
+
 // A registered base that is not the first base of its subclass: its fields
 // must be written through the base's own address.
 class BindBase : public Component {
@@ -257,6 +266,12 @@ TEST_F(SceneTest, BadDataFailsNamingFileObjectAndField) {
          R"({"objects": [{"name": "A", "NeedsBindTarget": {}}]})",
          {},
          {"scenes/s.jsonc: A: NeedsBindTarget: requires a BindTarget on the same object"}},
+        {"a needed reference left out, another without what it needs",
+         R"({"objects": [{"name": "B"}, {"name": "A", "NeedsAnchors": {"target": "B"}}]})",
+         {},
+         {"scenes/s.jsonc: A: NeedsAnchors.anchor: must be set: NeedsAnchors cannot do without it",
+          "scenes/s.jsonc: A: NeedsAnchors.target: object \"B\" has no BindTarget, which "
+          "NeedsAnchors needs there"}},
         {"malformed JSON",
          "{\"objects\": [\n  {\"name\": \"A\",, }\n]}",
          {},
