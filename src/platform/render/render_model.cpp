@@ -41,6 +41,7 @@ void RenderModel::build(DrawList& out) {
     world_.clear();
     keys_.clear();
     canvases_.clear();
+    overCanvas_.clear();
     out_ = &out;
     catalog_ = &engine_.module<ImageCatalog>();
 
@@ -103,6 +104,8 @@ void RenderModel::build(DrawList& out) {
         const Affine2 toClip = item.canvas->placement(camera).toClip();
         visitCanvas(item.canvas->gameObject(), *item.canvas, identity, item.alpha, toClip, out);
     }
+    for (const DrawContributor* contributor : overCanvas_)
+        contributor->appendQuads(out.overlay, worldToClip_);
     out_ = nullptr;
 }
 
@@ -112,7 +115,8 @@ void RenderModel::addWorld(int order, const WorldItem& item) {
     world_.push_back(item);
 }
 
-void RenderModel::visitWorld(GameObject& object, const Affine2& parent, float parentAlpha) {
+void RenderModel::visitWorld(GameObject& object, const Affine2& parent, float parentAlpha,
+                             bool underCanvas) {
     if (object.isDestroyed() || !object.activeSelf()) return;
     const Transform& t = object.transform();
     const Affine2 toWorld = parent * localAffine(t, true);
@@ -141,11 +145,15 @@ void RenderModel::visitWorld(GameObject& object, const Affine2& parent, float pa
             }
             case Kind::Canvas:
                 canvases_.push_back({static_cast<const Canvas*>(&c), alpha});
+                underCanvas = true;
                 break;
             case Kind::Contributor: {
                 if (!hasView_) break;
                 const auto* contributor = dynamic_cast<const DrawContributor*>(&c);
-                addWorld(contributor->drawSortingOrder(), {contributor, true, alpha, toWorld});
+                if (underCanvas)
+                    overCanvas_.push_back(contributor);
+                else
+                    addWorld(contributor->drawSortingOrder(), {contributor, true, alpha, toWorld});
                 break;
             }
             case Kind::Image:
@@ -153,7 +161,8 @@ void RenderModel::visitWorld(GameObject& object, const Affine2& parent, float pa
                 break;
         }
     }
-    for (int i = 0; i < object.childCount(); ++i) visitWorld(*object.child(i), toWorld, alpha);
+    for (int i = 0; i < object.childCount(); ++i)
+        visitWorld(*object.child(i), toWorld, alpha, underCanvas);
 }
 
 void RenderModel::visitCanvas(GameObject& object, const Canvas& canvas, const Affine2& parent,

@@ -45,7 +45,8 @@ class DrawContributor {
 // - world: enabled sprites with an image, and draw contributors, by sorting
 //   order, then hierarchy order;
 // - overlay: the canvases by their sorting order, then hierarchy order, each
-//   with its UI images in hierarchy order.
+//   with its UI images in hierarchy order; then the draw contributors (a
+//   button's burst) that sit under a canvas, so they burst in front of it.
 // Quads are placed by the drawn transform (animator poses included) and their
 // alpha is multiplied by the drawn alpha. Inactive objects, disabled components,
 // sprites without an image and quads of zero alpha or zero fill are left out.
@@ -83,7 +84,8 @@ class RenderModel final : public Module {
 
     Kind kindOf(const Component& component);
     void addWorld(int order, const WorldItem& item);
-    void visitWorld(GameObject& object, const Affine2& parent, float parentAlpha);
+    void visitWorld(GameObject& object, const Affine2& parent, float parentAlpha,
+                    bool underCanvas = false);
     void visitCanvas(GameObject& object, const Canvas& canvas, const Affine2& parent, float alpha,
                      const Affine2& canvasToClip, DrawList& out);
 
@@ -93,6 +95,8 @@ class RenderModel final : public Module {
     std::vector<WorldItem> world_;
     std::vector<SortKey> keys_;
     std::vector<CanvasItem> canvases_;
+    // Draw contributors (bursts) placed under a canvas: drawn over it, in hierarchy order.
+    std::vector<const DrawContributor*> overCanvas_;
     DrawList* out_ = nullptr;
     const ImageCatalog* catalog_ = nullptr;
     Affine2 worldToClip_;

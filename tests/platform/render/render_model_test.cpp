@@ -211,6 +211,19 @@ TEST_F(RenderModelTest, ContributorsDrawAtTheirSortingOrderInHierarchyOrder) {
     expectNear(list.world[2].toClip.apply({0, 0}), {0.5f, 0});
 }
 
+TEST_F(RenderModelTest, AContributorUnderACanvasBurstsInFrontOfIt) {
+    GameObject& canvas = engine.createObject("Canvas", *scene);
+    canvas.addComponent<Canvas>().referenceResolution = {1000, 500};
+    UIImage& button = uiImage("button", canvas);
+    engine.createObject("Burst", *scene, &button.gameObject()).addComponent<Sparkle>().order = -5;
+    uiImage("label", canvas);
+    sprite("world", 0);
+
+    const DrawList& list = build();
+    EXPECT_EQ(images(list.world), (std::vector<std::string>{"world"}));
+    EXPECT_EQ(images(list.overlay), (std::vector<std::string>{"button", "label", "fx", "fx"}));
+}
+
 TEST_F(RenderModelTest, WithoutACameraOnlyTheCanvasDraws) {
     camera->gameObject().setActive(false);
     sprite("world", 0);
