@@ -49,6 +49,9 @@ constexpr float kJumpSeconds = 0.5f;
 
 constexpr rt::Color kOpaque{1, 1, 1, 1};
 
+// How often a delayed step that came due under the input lock looks again.
+constexpr float kLockRetrySeconds = 0.1f;
+
 }  // namespace
 
 rt::GameObject& BakingManager::chosenShape() const {
@@ -126,8 +129,11 @@ void BakingManager::CloseDoor() {
     });
 }
 
+// The two delayed steps do nothing under the input lock, like the taps; but a lock set while
+// the clock runs (a prompt, a back key) would lose them and leave the child stuck for good,
+// so they wait for it to clear.
 void BakingManager::SwitchToOven() {
-    if (SettingHandler::isDrag) return;
+    if (SettingHandler::isDrag) return invoke("SwitchToOven", kLockRetrySeconds);
     showBurst(hit7);
     playSound("hit7");
     mainScene->setActive(false);
@@ -174,7 +180,7 @@ void BakingManager::FinalDoorOpen() {
 // The oven opens onto the last view; the mould and the hint move over to it and stay where
 // they are on screen.
 void BakingManager::OvenOff() {
-    if (SettingHandler::isDrag) return;
+    if (SettingHandler::isDrag) return invoke("OvenOff", kLockRetrySeconds);
     playSound("hit6");
     showBurst(hit6);
     playSound("Task Complete ");

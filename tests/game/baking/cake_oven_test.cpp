@@ -2,6 +2,7 @@
 // oven, the zoom to the close-up, the 10 s timer, the take-out and the cake's jump.
 #include "game/baking/baking_test_support.h"
 #include "platform/audio/headless_mixer.h"
+#include "platform/core/scheduler.h"
 #include "platform/effects/particle_effect.h"
 #include "shell/loading_scene.h"
 #include "shell/setting_handler.h"
@@ -114,6 +115,36 @@ TEST_F(CakeOven, TheTinShrinksIntoTheOvenAndTheOvenZoomsToTheCloseUp) {
     EXPECT_TRUE(active(ovenTin()));
     EXPECT_TRUE(active("BlueIndicator"));
     EXPECT_EQ(soundsSince(mark), (Sounds{"side_btn", "back_swipe_obj", "hit7"}));
+}
+
+// A lock that holds while the clock runs (the rate prompt sets it without pausing) must not
+// lose the delayed change of view: it comes once the lock is gone.
+TEST_F(CakeOven, TheDelayedStepsWaitForALockThatHoldsWithTheClockRunning) {
+    ovenUpToTheDoor();
+    host.tap("MainScene/Oven/DoorClose");
+    dropOnto(counterTin(), "MainScene/Oven/OvenTarget");
+    host.advance(1.1);
+    host.tap("MainScene/Oven/DoorOpen");
+    host.advance(1.2);  // the zoom is over; the switch of view is due in 0.3 s
+    SettingHandler::isDrag = true;
+    host.advance(3);
+    EXPECT_TRUE(active("MainScene"));
+    EXPECT_FALSE(active("OvenScene"));
+    SettingHandler::isDrag = false;
+    host.advance(0.15);
+    EXPECT_FALSE(active("MainScene"));
+    EXPECT_TRUE(active("OvenScene"));
+
+    host.tap("OvenScene/LargeOven/BtnBlue");
+    host.advance(12.1);
+    host.tap("OvenScene/LargeOven/FinalDoor");
+    SettingHandler::isDrag = true;
+    host.advance(2);
+    EXPECT_FALSE(active("CakeJump"));
+    SettingHandler::isDrag = false;
+    host.advance(0.15);
+    EXPECT_TRUE(active("CakeJump"));
+    EXPECT_EQ(host.engine().scheduler().pendingCalls(), 0u) << "each step ran once";
 }
 
 TEST_F(CakeOven, TwelveSecondsFromTheSwitchToTheBakedCake) {
