@@ -82,14 +82,24 @@ async function pointOf(page, path) {
   return handle.jsonValue();
 }
 
+// The guide's action on an object, once the game takes it (its entrance tween over, its
+// collider on): no fixed wait, since a busy machine draws fewer frames.
+async function whenReady(page, path, seconds = 20) {
+  const handle = await page.waitForFunction((p) => {
+    const list = JSON.parse(Module.ccall("tb_web_actions", "string", [], []));
+    return list.find((a) => a.path === p) || false;
+  }, path, { timeout: seconds * 1000, polling: 100 });
+  return handle.jsonValue();
+}
+
 async function click(page, path) {
-  const [x, y] = await pointOf(page, path);
-  await page.mouse.click(x, y);
+  const { at } = await whenReady(page, path);
+  await page.mouse.click(at[0], at[1]);
 }
 
 async function tap(page, path) {
-  const [x, y] = await pointOf(page, path);
-  await page.touchscreen.tap(x, y);
+  const { at } = await whenReady(page, path);
+  await page.touchscreen.tap(at[0], at[1]);
 }
 
 async function shot(page, name) {
@@ -116,21 +126,18 @@ test("the menu is drawn on the canvas, not a blank page", async (t) => {
 });
 
 test("taps through the product and recipe choice reach the mixing station", async (t) => {
-  // The game's clock at three times: the waits below are a third of the game's.
+  // The game's clock at three times.
   const { page, context } = await open(t, "?ads=off&speed=3");
   await waitForScene(page, 0);
-  await page.waitForTimeout(1100);  // the play button takes taps once it has come in
   await click(page, "Canvas/Play");
   await waitForScene(page, 8);
-  await page.waitForTimeout(400);
   await shot(page, "product_choice");
   await click(page, "Canvas/CakeButton");
   await waitForScene(page, 2);
-  await page.waitForTimeout(1200);
   await shot(page, "cake_choice");
   await click(page, "Canvas/Row/LemonButton");
   await waitForScene(page, 3);
-  await page.waitForTimeout(1000);  // the grid slides in
+  await whenReady(page, "Grid/EggsButton");  // the grid has slid in
   await shot(page, "mixing");
   await context.close();
 });
@@ -138,7 +145,7 @@ test("taps through the product and recipe choice reach the mixing station", asyn
 test("a drag works with touch events", async (t) => {
   const { page, context } = await open(t, "?ads=off&scene=3", { touch: true });
   await waitForScene(page, 3, 30);  // the mixing scene waits for its pack first
-  await page.waitForTimeout(2500);  // the grid slides in
+  await whenReady(page, "Grid/EggsButton");  // the grid has slid in
 
   // The mixing scene's frame time in this browser: a benchmark reading, not a check.
   await page.evaluate(() => Module.ccall("tb_web_reset_frame_stats", null, [], []));
@@ -151,13 +158,12 @@ test("a drag works with touch events", async (t) => {
   assert.ok(end.frames > start.frames, "the game stopped running frames");
 
   await tap(page, "Grid/EggsButton");
-  await page.waitForTimeout(1500);  // the tray slides in
-  const pickedUp = await pointOf(page, "EggTray/Eggs/Egg1");
+  const { at: pickedUp } = await whenReady(page, "EggTray/Eggs/Egg1");  // the tray is in
   const contacts = () => consoleLines.filter((l) => l.test === t.name &&
                                                     l.text.includes("drag script")).length;
   assert.equal(contacts(), 0);
   await drag(page, pickedUp, await pointOf(page, "EggTarget"), { touch: true });
-  await page.waitForTimeout(1500);
+  for (let i = 0; i < 50 && contacts() === 0; i++) await page.waitForTimeout(100);
   assert.ok(contacts() > 0, "the egg never reached the bowl's target");
   const after = JSON.parse(await page.evaluate(
     () => Module.ccall("tb_web_touch_point", "string", ["string"], ["EggTray/Eggs/Egg1"])));
@@ -223,7 +229,7 @@ test("the back key opens the exit question, and leaving ends the page's game", a
   await page.reload();
   await page.waitForFunction(() => window.tbPage && window.tbPage.firstFrameMs > 0);
   await waitForScene(page, 0);
-  await page.waitForTimeout(3200);
+  await whenReady(page, "Canvas/Play");  // the entrance is over
   await page.keyboard.down("Escape");  // held as a finger would, across a few frames
   await page.waitForTimeout(150);
   await page.keyboard.up("Escape");

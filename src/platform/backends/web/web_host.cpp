@@ -1,3 +1,6 @@
+// The browser host (plan in web_host.h): the page's events are turned into fingers and
+// the back key as they come; each animation frame syncs the canvas size, runs one engine
+// frame (or only draws while the overlay holds the game) and saves what it wrote.
 #include "platform/backends/web/web_host.h"
 
 #include <emscripten.h>
