@@ -238,7 +238,7 @@ double Automation::now() const {
 }
 
 void Automation::observe() {
-    engine_.setSceneLoadListener([this](int index) { sceneLoaded(index); });
+    engine_.setSceneLoadListener([this](int index) { onSceneLoaded(index); });
     engine_.log().setListener(
         [this](const rt::LogLine& line) { logLine(static_cast<int>(line.level), line.text); });
     if (!trace_) return;
@@ -283,7 +283,7 @@ void Automation::pollAds() {
     covering_ = covering;
 }
 
-void Automation::sceneLoaded(int index) {
+void Automation::onSceneLoaded(int index) {
     if (trace_) trace_->write("scene", nlohmann::json{{"index", index}}.dump());
     if (firstScene_ < 0) firstScene_ = index;
     if (config_.oneScene && index == kLoadingScene && firstScene_ != kLoadingScene)

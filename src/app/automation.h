@@ -180,7 +180,7 @@ class Automation final : public rt::Module {
     using Step = std::function<StepResult(std::string& error)>;
 
     void tick();
-    void sceneLoaded(int buildIndex);
+    void onSceneLoaded(int buildIndex);
     void logLine(int level, const std::string& text);
     bool runSteps();
     void queueLine(const ScriptLine& line);

@@ -66,7 +66,8 @@ Component* findComponentOfType(GameObject& object, std::type_index type) {
     const TypeInfo* wanted = TypeRegistry::instance().find(type);
     for (const auto& c : object.components()) {
         if (c->isDestroyed()) continue;
-        if (std::type_index(typeid(*c)) == type) return c.get();
+        const Component& component = *c;
+        if (std::type_index(typeid(component)) == type) return c.get();
         // A registered subclass counts as the base it derives from.
         for (const TypeInfo* t = c->type(); t && wanted; t = t->base())
             if (t == wanted) return c.get();

@@ -160,8 +160,10 @@ TEST(SoundRecipes, RenderSoftPeakNormalisedAudibleAndOfASensibleLength) {
         EXPECT_LE(r.recipe.peakDb, -3.0) << "soft: never above -3 dBFS";
         EXPECT_GT(rmsOf(s, 0, s.size()), peak / 30.0) << "more than a lone click";
 
-        bool music = std::any_of(index.begin(), index.end(),
-                                 [&](const IndexEntry& e) { return e.clip == name && e.music; });
+        const std::string& clipName = name;  // clang 14 cannot capture a structured binding
+        bool music = std::any_of(index.begin(), index.end(), [&](const IndexEntry& e) {
+            return e.clip == clipName && e.music;
+        });
         if (music) {
             EXPECT_GE(seconds, 15.0);
             EXPECT_LE(seconds, 30.0);
@@ -184,8 +186,10 @@ TEST(SoundRecipes, NoEffectIsMoreThan3dBQuieterThanTheMedianEffect) {
     const auto index = readIndex();
     std::map<std::string, double> effects;
     for (const auto& [name, r] : renderedRecipes()) {
-        const bool music = std::any_of(index.begin(), index.end(),
-                                       [&](const IndexEntry& e) { return e.clip == name && e.music; });
+        const std::string& clipName = name;  // (as above)
+        const bool music = std::any_of(index.begin(), index.end(), [&](const IndexEntry& e) {
+            return e.clip == clipName && e.music;
+        });
         if (!music) effects[name] = synth::loudestWindowDbA(r.clip.samples, r.clip.sampleRate);
     }
     ASSERT_GE(effects.size(), 19u);
