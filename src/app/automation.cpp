@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "app/monkey.h"
@@ -46,6 +48,16 @@ std::string seconds(double s) {
     char text[32];
     std::snprintf(text, sizeof text, "%g s", s);
     return text;
+}
+
+// The program's resident memory, from the system; 0 where it does not say.
+long residentKilobytes() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return 0;
+    long pages = 0, resident = 0;
+    const bool read = std::fscanf(statm, "%ld %ld", &pages, &resident) == 2;
+    std::fclose(statm);
+    return read ? resident * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
 bool number(std::string_view text, double& out) {
@@ -284,7 +296,15 @@ void Automation::pollAds() {
 }
 
 void Automation::onSceneLoaded(int index) {
-    if (trace_) trace_->write("scene", nlohmann::json{{"index", index}}.dump());
+    if (trace_) {
+        // What is alive once the scene is there: the same at every visit of a scene, unless
+        // something of an earlier visit was left over.
+        size_t objects = 0;
+        engine_.forEachObject([&](rt::GameObject&) { ++objects; });
+        nlohmann::json f{{"index", index}, {"objects", objects}};
+        if (textures_) f["textures"] = textures_();
+        trace_->write("scene", f.dump());
+    }
     if (firstScene_ < 0) firstScene_ = index;
     if (config_.oneScene && index == kLoadingScene && firstScene_ != kLoadingScene)
         finish(0, "run: scene " + std::to_string(firstScene_) + " left for scene " +
@@ -293,7 +313,11 @@ void Automation::onSceneLoaded(int index) {
     if (config_.shotsDir) shotAt_ = now() + 0.75;  // once its entrance has begun
     if (index == kProductChoice && (lastStation_ == 7 || lastStation_ == 13)) {
         ++deliveries_;
-        if (trace_) trace_->write("delivery", nlohmann::json{{"count", deliveries_}}.dump());
+        if (trace_) {
+            nlohmann::json f{{"count", deliveries_}};
+            if (const long kb = residentKilobytes(); kb > 0) f["memoryKb"] = kb;
+            trace_->write("delivery", f.dump());
+        }
         if (config_.autoplay && scriptDone_ && config_.loops > 0 && deliveries_ >= config_.loops)
             finish(0, "autoplay: " + std::to_string(deliveries_) + " deliveries done");
         // The next loop: the other product than the one delivered and a recipe by the seed,

@@ -172,6 +172,8 @@ class Automation final : public rt::Module {
     int exitCode() const { return exitCode_; }
     const std::string& outcome() const { return outcome_; }
     int deliveries() const { return deliveries_; }
+    // Where the game is drawn: how many textures the renderer holds, for the trace.
+    void setTextureCounter(std::function<size_t()> counter) { textures_ = std::move(counter); }
     // Ends the run now (the time limit, the window closed).
     void finish(int code, std::string message);
 
@@ -204,6 +206,7 @@ class Automation final : public rt::Module {
                   bool untilTaken);
 
     rt::Engine& engine_;
+    std::function<size_t()> textures_;
     rt::Input* input_ = nullptr;
     AutomationConfig config_;
     std::unique_ptr<Trace> trace_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -33,6 +34,8 @@ struct AutomationHooks {
     // The outcome of an automated run in a window once it has closed: 0, or 1 when a
     // script line failed, the autoplay was stuck or the time ran out (as headless).
     std::function<int(rt::Engine&)> exitCode;
+    // The window tells the trace how many textures its renderer holds.
+    std::function<void(rt::Engine&, std::function<size_t()>)> countTextures;
 };
 
 AutomationHooks& automationHooks();

@@ -117,6 +117,9 @@ const bool registered = [] {
     };
     hooks.runHeadless = headless;
     hooks.exitCode = [](rt::Engine& engine) { return engine.module<Automation>().exitCode(); };
+    hooks.countTextures = [](rt::Engine& engine, std::function<size_t()> counter) {
+        engine.module<Automation>().setTextureCounter(std::move(counter));
+    };
     return true;
 }();
 

@@ -77,6 +77,9 @@ int runWindow(const AppOptions& options) {
     window.overlay = wiring.overlay();
     auto host = rt::SdlHost::create(engine, window, error);
     if (!host) return windowFailed(error);
+    if (automated && hooks.countTextures)
+        hooks.countTextures(engine,
+                            [h = host.get()] { return h->drawer().renderer().residentTextures(); });
     if (automated) {
         // The host's own drawing, with a read-back between drawing and showing the frame.
         rt::SdlHost* h = host.get();

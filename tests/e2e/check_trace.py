@@ -10,6 +10,8 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("trace")
     p.add_argument("--scenes", help="build indices loaded, in order, space separated")
+    p.add_argument("--scenes-start", dest="scenes_start",
+                   help="the first build indices loaded, in order, space separated")
     p.add_argument("--labels", help="analytics report labels in order, separated by |")
     p.add_argument("--interstitials-at", dest="ads",
                    help="ordinals of the loading scenes that ask for an interstitial")
@@ -21,6 +23,14 @@ def main():
     p.add_argument("--log-lacks", action="append", default=[], help="no log line with TEXT")
     p.add_argument("--guide-has", action="append", default=[],
                    help="an autoplay action that starts with TEXT")
+    p.add_argument("--deliveries", type=int, help="the number of deliveries")
+    p.add_argument("--same-objects-at", dest="same_at", type=int,
+                   help="a scene whose every visit has the same objects (and textures) alive")
+    p.add_argument("--flat-memory", dest="flat_kb", type=int,
+                   help="KB the resident memory may grow from the 10th delivery to the last")
+    p.add_argument("--guide-at", dest="guide_at", action="append", default=[],
+                   help="SCENE:VISITS:TEXT: the guide played an action with TEXT during exactly "
+                        "these visits of SCENE (1-based, comma separated)")
     a = p.parse_args()
 
     events = []
@@ -43,6 +53,11 @@ def main():
     scenes = [e["index"] for e in events if e["type"] == "scene"]
     if a.scenes is not None and scenes != [int(s) for s in a.scenes.split()]:
         problems.append(f"scenes {scenes}, expected {a.scenes.split()}")
+
+    if a.scenes_start is not None:
+        start = [int(x) for x in a.scenes_start.split()]
+        if scenes[:len(start)] != start:
+            problems.append(f"scenes {scenes} do not start with {start}")
 
     labels = [e["label"] for e in events if e["type"] == "report"]
     if a.labels is not None and labels != a.labels.split("|"):
@@ -93,6 +108,41 @@ def main():
     for want in a.guide_has:
         if not any(action.startswith(want) for action in actions):
             problems.append(f"no autoplay action \"{want}...\"")
+    deliveries = [e for e in events if e["type"] == "delivery"]
+    if a.deliveries is not None and len(deliveries) != a.deliveries:
+        problems.append(f"{len(deliveries)} deliveries, expected {a.deliveries}")
+
+    # Whatever an earlier loop left alive shows as a larger count at the next visit.
+    if a.same_at is not None:
+        visits = [e for e in events if e["type"] == "scene" and e["index"] == a.same_at]
+        for key in ("objects", "textures"):
+            counts = [e[key] for e in visits if key in e]
+            if len(set(counts)) > 1:
+                problems.append(f"{key} alive at the visits of scene {a.same_at}: {counts}")
+        if len(visits) < 2:
+            problems.append(f"scene {a.same_at} visited {len(visits)} times")
+
+    if a.flat_kb is not None:
+        memory = [e["memoryKb"] for e in deliveries if "memoryKb" in e]
+        if len(memory) < 11:
+            problems.append(f"memory known at {len(memory)} deliveries, too few to judge")
+        elif memory[-1] - memory[9] > a.flat_kb:
+            problems.append(f"memory grew by {memory[-1] - memory[9]} KB from the 10th delivery "
+                            f"to the last ({memory[9]} to {memory[-1]} KB), more than {a.flat_kb}")
+
+    for want in a.guide_at:
+        scene, visits, text = want.split(":", 2)
+        visit, during = 0, set()
+        for e in events:
+            if e["type"] == "scene":
+                visit += e["index"] == int(scene)
+                current = e["index"]
+            elif e["type"] == "guide" and text in e["action"] and current == int(scene):
+                during.add(visit)
+        expected = {int(v) for v in visits.split(",") if v}
+        if during != expected:
+            problems.append(f"guide \"{text}\" in visits {sorted(during)} of scene {scene}, "
+                            f"expected {sorted(expected)}")
 
     ends = [e for e in events if e["type"] == "end"]
     if len(ends) != 1:

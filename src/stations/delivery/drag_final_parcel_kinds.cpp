@@ -5,15 +5,15 @@
 
 namespace game {
 
-static const StationKinds deliveryKinds{Drag_FinalParcel::reactionTable(),
-                                        {{Drag_FinalParcel::mainScript,
-                                          linkTo<FinalParcelManager>()}},
-                                        {
-                                            {ItemType::coin,
-                                             MainObj::needed,
-                                             {animatorOff, showIndicator},
-                                             {animatorOn, hideIndicator},
-                                             ReleaseClip::noClipAnimation},
-                                        }};
+static const StationKinds deliveryKinds{
+    Drag_FinalParcel::reactionTable(),
+    {{Drag_FinalParcel::mainScript, linkTo<FinalParcelManager>()}},
+    {
+        {ItemType::coin,
+         MainObj::needed,
+         {animatorOff, showIndicator},
+         {animatorOn, hideIndicator},
+         ReleaseClip::noClipAnimation},
+    }};
 
 }  // namespace game

@@ -17,9 +17,9 @@
 
 namespace game {
 
-RT_REGISTER(FinalParcelManager, RT_FIELD(finalBags) RT_FIELD(coins) RT_FIELD(indicator)
-                                    RT_FIELD(next) RT_FIELD(setBtn) RT_FIELD(hit1)
-                                        RT_HANDLER(Next));
+RT_REGISTER(FinalParcelManager,
+            RT_FIELD(finalBags) RT_FIELD(coins) RT_FIELD(indicator) RT_FIELD(next) RT_FIELD(setBtn)
+                RT_FIELD(hit1) RT_HANDLER(Next));
 
 namespace {
 

@@ -168,8 +168,8 @@ bool PackingStation::indexIsIn(const std::vector<rt::Ref<rt::GameObject>>& list,
     if (index >= 0 && static_cast<size_t>(index) < list.size()) return true;
     // A tap button of the scene sends an index the scene has no object for: nothing moves,
     // so the child can still tap a good one.
-    engine().log().error(std::string(handler) + ": no entry " + std::to_string(index) +
-                         " among " + std::to_string(list.size()));
+    engine().log().error(std::string(handler) + ": no entry " + std::to_string(index) + " among " +
+                         std::to_string(list.size()));
     return false;
 }
 

@@ -17,13 +17,13 @@ namespace game {
 struct PackingTwin {
     std::string_view productName;  // the root object the icing scene kept for us
     std::string_view startLabel;
-    rt::Vec3 productPlace;    // where the product waits beside the box (world, 0.9 s)
-    rt::Vec3 jumpTarget;      // where the jump lands it in the box (local)
+    rt::Vec3 productPlace;  // where the product waits beside the box (world, 0.9 s)
+    rt::Vec3 jumpTarget;    // where the jump lands it in the box (local)
     float jumpPower;
     rt::Vec3 indicatorOnBox;  // where the hint goes to show "tap the box"
     int nextScene;            // the delivery scene of the product
     std::string_view endLabel;
-    int (*recipe)();          // the chosen recipe, which picks the stand-in product
+    int (*recipe)();  // the chosen recipe, which picks the stand-in product
 };
 
 // Where the grids and the chosen box stand, in world space; the same in both twins.
@@ -49,7 +49,7 @@ class PackingStation : public rt::Component {
     rt::Ref<rt::GameObject> ribonGrid;  // ribbon buttons, each sending Ribbons(ribbon index)
     std::vector<rt::Ref<rt::GameObject>> gifts;    // the boxes; child 1 is the lid
     std::vector<rt::Ref<rt::GameObject>> ribbons;  // on the closed box, transparent until chosen
-    rt::Ref<rt::GameObject> indicator;  // the hint on the product, then on the box
+    rt::Ref<rt::GameObject> indicator;             // the hint on the product, then on the box
     rt::Ref<rt::GameObject> next;
     rt::Ref<rt::GameObject> setBtn;
     int indexPas = 0;  // the last box index chosen, then the last ribbon index

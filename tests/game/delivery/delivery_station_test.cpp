@@ -63,9 +63,9 @@ TEST_P(DeliveryStation_Opening, TheRecipesParcelThenTheCoinsComeInAndOnlyThenCan
         EXPECT_FALSE(colliderOn("Coins/Coin1"));
         return;
     }
-    EXPECT_EQ(reports(host), (std::vector<rt::AnalyticsEvent>{{rt::AnalyticsEvent::Kind::Report,
-                                                               "GamePlay", "GamePlayStartWithLevel",
-                                                               o.label}}));
+    EXPECT_EQ(reports(host),
+              (std::vector<rt::AnalyticsEvent>{{rt::AnalyticsEvent::Kind::Report, "GamePlay",
+                                                "GamePlayStartWithLevel", o.label}}));
     host.advanceFrames(2);
     EXPECT_EQ(timesPlayed("back_swipe"), 1);
     host.advance(1);
@@ -102,8 +102,8 @@ TEST_F(DeliveryStation, ACoinIsTakenAtFirstTouchWithTheFingerStillDown) {
     EXPECT_FALSE(animatorOn(coin));
     const int collisions = timesPlayed("collision");
     host.moveTo(host.screenPointOf("CoinTarget"));
-    ASSERT_TRUE(host.advanceUntil([&] { return coin.getComponent<Drag_FinalParcel>() == nullptr; },
-                                  0.2));
+    ASSERT_TRUE(
+        host.advanceUntil([&] { return coin.getComponent<Drag_FinalParcel>() == nullptr; }, 0.2));
     EXPECT_EQ(timesPlayed("collision"), collisions + 1);
     EXPECT_EQ(target().completedTask, 1);
     EXPECT_FALSE(coin.getComponent<rt::Collider2D>()->enabled());
@@ -265,9 +265,9 @@ TEST_P(DeliveryStation_Next, NextLeadsBackToTheProductChoice) {
     host.tap("Next");
     EXPECT_EQ(timesPlayed("click"), clicks + 1);
     EXPECT_EQ(LoadingScene::sceneInd, 8);
-    EXPECT_EQ(reports(host), (std::vector<rt::AnalyticsEvent>{{rt::AnalyticsEvent::Kind::Report,
-                                                               "GamePlay", "NextLevelClicked",
-                                                               GetParam().label}}));
+    EXPECT_EQ(reports(host),
+              (std::vector<rt::AnalyticsEvent>{{rt::AnalyticsEvent::Kind::Report, "GamePlay",
+                                                "NextLevelClicked", GetParam().label}}));
     EXPECT_TRUE(host.log().contains(GetParam().label, rt::LogLevel::Info));
     EXPECT_EQ(host.activeScene(), 1);
 }

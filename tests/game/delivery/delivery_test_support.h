@@ -54,8 +54,8 @@ class DeliveryScene : public testing::Test {
         rt::GameObject& object = host.object(coin);
         host.press(coin);
         host.moveTo(host.screenPointOf("CoinTarget"));
-        return host.advanceUntil(
-            [&] { return object.getComponent<Drag_FinalParcel>() == nullptr; }, 0.5);
+        return host.advanceUntil([&] { return object.getComponent<Drag_FinalParcel>() == nullptr; },
+                                 0.5);
     }
     void pay(std::string_view coin) {
         EXPECT_TRUE(carryOntoTarget(coin)) << coin << " was not taken";

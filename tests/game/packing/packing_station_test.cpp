@@ -46,9 +46,11 @@ TEST_P(PackingStation_Twins, TheGridSlidesInAndTheProductBecomesPartOfThisScene)
     EXPECT_EQ(std::count(clips.begin(), clips.end(), "back_swipe"), 1);
     host.advance(1);
     expectNear(at("GiftGrid"), {-6.5f, 0, 0});
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(host.object("StandIn" + std::to_string(i)).activeSelf());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(host.object("StandIn" + std::to_string(i)).activeSelf());
     EXPECT_TRUE(host.errors().empty());
-    for (const auto& line : host.log().lines()) EXPECT_NE(line.level, rt::LogLevel::Warning) << line.text;
+    for (const auto& line : host.log().lines())
+        EXPECT_NE(line.level, rt::LogLevel::Warning) << line.text;
 }
 
 TEST_P(PackingStation_Twins, ATapOnTheProductBeforeABoxIsChosenDoesNothing) {
@@ -292,9 +294,8 @@ struct LockedHandler {
     int argument;  // -1: none
 };
 
-class PackingStation_Locked
-    : public testing::WithParamInterface<std::tuple<Twin, LockedHandler>>,
-      public PackingScene {
+class PackingStation_Locked : public testing::WithParamInterface<std::tuple<Twin, LockedHandler>>,
+                              public PackingScene {
   protected:
     PackingStation_Locked() : PackingScene(std::get<0>(GetParam())) {}
 };

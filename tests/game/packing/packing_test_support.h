@@ -61,7 +61,6 @@ inline const Twin kDonutTwin{"Donut",
                              "Packing Scene Started of Donut ",
                              "After Packing Complete of Donut"};
 
-
 // The grid's 1 s slide-in.
 inline constexpr double kOpening = 1.05;
 
@@ -117,7 +116,9 @@ class PackingScene : public testing::Test {
         return {all.begin() + static_cast<std::ptrdiff_t>(mark), all.end()};
     }
 
-    void send(std::string_view handler) { host.engine().sendMessage(host.object("Manager"), handler); }
+    void send(std::string_view handler) {
+        host.engine().sendMessage(host.object("Manager"), handler);
+    }
     void send(std::string_view handler, int value) {
         host.engine().sendMessage(host.object("Manager"), handler, value);
     }
