@@ -301,7 +301,8 @@ void Automation::onSceneLoaded(int index) {
         // something of an earlier visit was left over.
         size_t objects = 0;
         engine_.forEachObject([&](rt::GameObject&) { ++objects; });
-        nlohmann::json f{{"index", index}, {"objects", objects}};
+        nlohmann::json f{
+            {"index", index}, {"objects", objects}, {"live", engine_.objects().liveCount()}};
         if (textures_) f["textures"] = textures_();
         trace_->write("scene", f.dump());
     }

@@ -14,7 +14,6 @@
 #include "platform/scene/content_folders.h"
 #include "platform/services/json_lines_analytics.h"
 #include "platform/services/no_ads.h"
-#include "platform/services/recording_analytics.h"
 #include "platform/services/recording_device.h"
 #include "platform/services/settings.h"
 #include "platform/services/user_data_dir.h"
@@ -26,6 +25,13 @@ constexpr double kStep = 1.0 / 60.0;
 }  // namespace
 
 namespace {
+
+// Analytics that the trace hears (through the service's observer) and that keeps nothing, so
+// a run of many loops stays the same size.
+class UnkeptAnalytics final : public rt::Analytics {
+  protected:
+    void record(const rt::AnalyticsEvent&) override {}
+};
 
 int headless(const AppOptions& options) {
     const AssetDirs dirs = assetDirs(options.assets);
@@ -59,7 +65,7 @@ int headless(const AppOptions& options) {
             auto s = std::make_unique<rt::Settings>(log);
             settings = s.get();
             engine.provide<rt::Settings>(std::move(s));
-            engine.provide<rt::Analytics>(std::make_unique<rt::RecordingAnalytics>());
+            engine.provide<rt::Analytics>(std::make_unique<UnkeptAnalytics>());
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tinybakery: cannot start: %s\n", e.what());
@@ -84,8 +90,11 @@ int headless(const AppOptions& options) {
         return 1;
     }
     Automation& automation = engine.module<Automation>();
-    engine.module<rt::Audio>().setMixer(automation.wrapMixer(std::make_unique<rt::HeadlessMixer>(
-        log, [&engine] { return engine.time().unscaledTime; }, (dirs.cooked / "sounds").string())));
+    auto mixer = std::make_unique<rt::HeadlessMixer>(
+        log, [&engine] { return engine.time().unscaledTime; }, (dirs.cooked / "sounds").string());
+    // The trace hears every sound as it starts; a run of many loops keeps no record of them.
+    mixer->setKeepEvents(false);
+    engine.module<rt::Audio>().setMixer(automation.wrapMixer(std::move(mixer)));
 
     if (!startFirstScene(engine, options.scene)) return 1;
 

@@ -115,7 +115,7 @@ def main():
     # Whatever an earlier loop left alive shows as a larger count at the next visit.
     if a.same_at is not None:
         visits = [e for e in events if e["type"] == "scene" and e["index"] == a.same_at]
-        for key in ("objects", "textures"):
+        for key in ("objects", "live", "textures"):
             counts = [e[key] for e in visits if key in e]
             if len(set(counts)) > 1:
                 problems.append(f"{key} alive at the visits of scene {a.same_at}: {counts}")

@@ -45,9 +45,10 @@ float HeadlessMixer::Voice::gainAt(double clockNow) const {
 }
 
 void HeadlessMixer::record(EventKind kind, const Voice& voice, double time, float fadeSeconds) {
-    events_.push_back(
-        {kind, voice.clip, time, voice.gainAt(clock_()), voice.loop, voice.id, fadeSeconds});
-    if (listener_) listener_(events_.back());
+    const Event event{kind, voice.clip, time, voice.gainAt(clock_()), voice.loop, voice.id,
+                      fadeSeconds};
+    if (listener_) listener_(event);
+    if (keepEvents_) events_.push_back(event);
 }
 
 void HeadlessMixer::reapEnded() {

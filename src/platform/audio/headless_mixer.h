@@ -13,8 +13,8 @@ namespace rt {
 class Log;
 
 // A mixer that produces no samples: it knows clip lengths and which voices
-// are sounding, and records every play and stop. The test host and the
-// headless game use it; the automation trace listens to its events.
+// are sounding, and records every play and stop (unless told not to keep them). The test host and
+// the headless game use it; the automation trace listens to its events.
 //
 // Voices run on the clock it is given (the engine's unscaled time), so a
 // non-looping clip ends when its length of real time has passed, whatever the
@@ -53,6 +53,9 @@ class HeadlessMixer final : public Mixer {
 
     // For tests and the trace.
     const std::vector<Event>& events() const { return events_; }
+    // A long run (the headless game) keeps none: its listener has them, and the record
+    // would grow with every sound for as long as the run goes on.
+    void setKeepEvents(bool keep) { keepEvents_ = keep; }
     void clearEvents() { events_.clear(); }
     void setEventListener(std::function<void(const Event&)> listener) {
         listener_ = std::move(listener);
@@ -99,6 +102,7 @@ class HeadlessMixer final : public Mixer {
     double pausedTotal_ = 0;
     double pausedAt_ = 0;
     bool paused_ = false;
+    bool keepEvents_ = true;
 };
 
 const char* toString(HeadlessMixer::EventKind kind);
