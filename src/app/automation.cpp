@@ -368,6 +368,10 @@ void Automation::finish(int code, std::string message) {
 }
 
 void Automation::advanceAnimation(float) {
+    if (!drivenFromOutside_) drive();
+}
+
+void Automation::drive() {
     pollAds();
     if (!finished_ && config_.timeLimit && now() >= *config_.timeLimit) {
         if (config_.script.empty() && !config_.autoplay)
@@ -428,6 +432,7 @@ bool Automation::monkeyStep() {
             return false;
         }
         queueLine(lines->front());
+        monkeyMoves_ = true;
         played_.push_back(std::move(text));
     }
     return true;
@@ -456,6 +461,13 @@ bool Automation::runSteps() {
                 return false;
             case StepResult::Fail:
                 steps_.clear();
+                // The monkey's moves are made a few frames before they play out; a thing it
+                // aimed at may be gone by then (taken by its target, melted away). A child
+                // would just touch where it was: that is no fault of the game.
+                if (monkeyMoves_ && error.rfind("no object at", 0) == 0) {
+                    up();
+                    continue;
+                }
                 finish(1, scriptDone_ ? "autoplay: " + error
                                       : "script: " + config_.scriptName + ":" +
                                             std::to_string(currentLine_) + ": " + error);
@@ -715,6 +727,7 @@ void Automation::queueLine(const ScriptLine& line) {
 }
 
 void Automation::autoplayStep() {
+    monkeyMoves_ = false;
     if (now() < settleUntil_) return;
     if (now() - sceneSince_ > kSceneLimitSeconds) {
         finish(1, "autoplay: stuck in scene " + std::to_string(engine_.activeSceneIndex()) +

@@ -165,6 +165,11 @@ class Automation final : public rt::Module {
     void pollAds();
 
     void advanceAnimation(float seconds) override;
+    // One step of the driver. Normally it runs inside the frame (step 8, above); driven
+    // from outside, the host calls drive() between frames instead, which the game cannot
+    // tell apart: its input is routed in the next frame either way.
+    void setDrivenFromOutside(bool outside) { drivenFromOutside_ = outside; }
+    void drive();
 
     bool active() const { return !config_.script.empty() || config_.autoplay; }
     bool playing() const { return active() && !finished_; }
@@ -219,6 +224,7 @@ class Automation final : public rt::Module {
     std::string outcome_;
     rt::Vec2 pointer_{};
     bool covering_ = false;
+    bool drivenFromOutside_ = false;
 
     // Autoplay.
     std::mt19937 random_;
@@ -233,6 +239,7 @@ class Automation final : public rt::Module {
     // The monkey.
     std::unique_ptr<Monkey> monkey_;
     double monkeyUntil_ = 0;
+    bool monkeyMoves_ = false;         // the queued steps are the monkey's
     std::vector<std::string> played_;  // its moves so far, as script lines
     int firstScene_ = -1;
 };

@@ -5,6 +5,7 @@
 #include "app/automation.h"
 #include "app/automation_hooks.h"
 #include "app/game_setup.h"
+#include "app/headless_run.h"
 #include "app/modes.h"
 #include "guide/idle_hint.h"
 #include "platform/audio/audio.h"
@@ -20,11 +21,13 @@
 
 namespace game {
 
-namespace {
-constexpr double kStep = 1.0 / 60.0;
-}  // namespace
+std::unique_ptr<HeadlessRun> HeadlessRun::start(const AppOptions& options) {
+    std::unique_ptr<HeadlessRun> run(new HeadlessRun());
+    if (!run->setUp(options)) return nullptr;
+    return run;
+}
 
-namespace {
+HeadlessRun::~HeadlessRun() = default;
 
 // Analytics that the trace hears (through the service's observer) and that keeps nothing, so
 // a run of many loops stays the same size.
@@ -33,14 +36,11 @@ class UnkeptAnalytics final : public rt::Analytics {
     void record(const rt::AnalyticsEvent&) override {}
 };
 
-int headless(const AppOptions& options) {
+bool HeadlessRun::setUp(const AppOptions& options) {
     const AssetDirs dirs = assetDirs(options.assets);
-    if (!sceneCanStart(dirs, options.scene)) return 1;
+    if (!sceneCanStart(dirs, options.scene)) return false;
 
-    // The trace's clock outlives the engine: the engine's destructor stops the last sounds,
-    // and the trace writes their stops with the clock's time.
-    double clock = 0;
-    rt::Engine engine;
+    rt::Engine& engine = engine_;
     rt::Log& log = engine.log();
     // The game's own lines still go to stderr; a long run keeps only the recent ones in memory.
     log.setCapacity(2000);
@@ -69,48 +69,73 @@ int headless(const AppOptions& options) {
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tinybakery: cannot start: %s\n", e.what());
-        return 1;
+        return false;
     }
     auto device = std::make_unique<rt::RecordingDevice>(log);
     if (options.online) device->overrideReachability(*options.online);
-    rt::Device* dev = device.get();
+    device_ = device.get();
     engine.provide<rt::Device>(std::move(device));
-    HeadlessAds* ads = nullptr;
     if (options.ads == AdsMode::Test) {
         auto a = std::make_unique<HeadlessAds>(*settings);
-        ads = a.get();
+        ads_ = a.get();
         engine.provide<rt::Ads>(std::move(a));
     } else {
         engine.provide<rt::Ads>(std::make_unique<rt::NoAds>(*settings));
     }
 
     if (auto error = setUpAutomation(
-            engine, options, [&clock] { return clock; }, nullptr)) {
+            engine, options, [this] { return clock_; }, nullptr)) {
         std::fprintf(stderr, "tinybakery: %s\n", error->c_str());
-        return 1;
+        return false;
     }
-    Automation& automation = engine.module<Automation>();
+    automation_ = &engine.module<Automation>();
     auto mixer = std::make_unique<rt::HeadlessMixer>(
         log, [&engine] { return engine.time().unscaledTime; }, (dirs.cooked / "sounds").string());
     // The trace hears every sound as it starts; a run of many loops keeps no record of them.
     mixer->setKeepEvents(false);
-    engine.module<rt::Audio>().setMixer(automation.wrapMixer(std::move(mixer)));
+    engine.module<rt::Audio>().setMixer(automation_->wrapMixer(std::move(mixer)));
 
-    if (!startFirstScene(engine, options.scene)) return 1;
+    return startFirstScene(engine, options.scene);
+}
 
+bool HeadlessRun::over() const {
+    return automation_->finished() || device_->quitRequested();
+}
+
+void HeadlessRun::driveAutomationBetweenFrames() {
+    driveBetween_ = true;
+    automation_->setDrivenFromOutside(true);
+}
+
+bool HeadlessRun::beginStep() {
     // Frames of 1/60 s as fast as they go. While an interstitial covers the game no frame
     // runs (the game is held, as on a phone), but the run's clock goes on until it closes.
-    while (!automation.finished() && !dev->quitRequested()) {
-        clock += kStep;
-        if (ads) ads->advance(kStep);
-        if (ads && ads->interstitialCovering()) {
-            automation.pollAds();
-            continue;
-        }
-        engine.frame(static_cast<float>(kStep));
+    clock_ += kStep;
+    if (ads_) ads_->advance(kStep);
+    if (ads_ && ads_->interstitialCovering()) {
+        automation_->pollAds();
+        return false;
     }
-    if (!automation.finished()) automation.finish(0, "run: the game quit");
-    return automation.exitCode();
+    if (driveBetween_) automation_->drive();
+    return true;
+}
+
+void HeadlessRun::runFrame() {
+    engine_.frame(static_cast<float>(kStep));
+}
+
+int HeadlessRun::finish() {
+    if (!automation_->finished()) automation_->finish(0, "run: the game quit");
+    return automation_->exitCode();
+}
+
+namespace {
+
+int headless(const AppOptions& options) {
+    auto run = HeadlessRun::start(options);
+    if (!run) return 1;
+    while (!run->over()) run->step();
+    return run->finish();
 }
 
 // Linked into the game program only: fills in what the app's modes call.

@@ -17,7 +17,7 @@ void DropTarget::start() {
 }
 
 void DropTarget::logContact(const rt::Collider2D& other) const {
-    engine().log().info("drag script " + other.gameObject().name());
+    engine().log().infoJoined({"drag script ", other.gameObject().name()});
 }
 
 }  // namespace game

@@ -104,31 +104,75 @@ rt::GameObject* targetFor(rt::Engine& engine, const DraggableItem& item) {
 
 }  // namespace
 
-std::string GuideAction::describe() const {
-    const std::string what = object ? objectPath(*object) : std::string("(gone)");
+namespace {
+// Appends the path of `object` from its scene root.
+void appendPath(std::string& out, const rt::GameObject* object) {
+    if (!object) {
+        out += "(gone)";
+        return;
+    }
+    if (const rt::GameObject* parent = object->parent()) {
+        appendPath(out, parent);
+        out += '/';
+    }
+    out += object->name();
+}
+}  // namespace
+
+void GuideAction::describeInto(std::string& out) const {
     switch (kind) {
         case Kind::Tap:
-            return "tap " + what;
+            out = "tap ";
+            break;
         case Kind::Click:
-            return "click " + what;
+            out = "click ";
+            break;
         case Kind::Drag:
-            return "drag " + what + " onto " + (onto ? objectPath(*onto) : std::string("(gone)"));
+            out = "drag ";
+            break;
         case Kind::Rub:
-            return "rub " + what + " over " + (onto ? objectPath(*onto) : std::string("(gone)"));
+            out = "rub ";
+            break;
     }
-    return what;
+    appendPath(out, object.get());
+    if (kind == Kind::Drag) out += " onto ";
+    if (kind == Kind::Rub) out += " over ";
+    if (kind == Kind::Drag || kind == Kind::Rub) appendPath(out, onto.get());
+}
+
+std::string GuideAction::describe() const {
+    std::string text;
+    describeInto(text);
+    return text;
 }
 
 std::string objectPath(const rt::GameObject& object) {
-    std::string path = object.name();
-    for (const rt::GameObject* p = object.parent(); p; p = p->parent())
-        path = p->name() + "/" + path;
+    std::string path;
+    appendPath(path, &object);
     return path;
 }
 
 std::vector<GuideAction> findActions(rt::Engine& engine) {
-    std::vector<GuideAction> actions;
-    std::vector<rt::Canvas*> scratch;
+    GuideBuffers buffers;
+    const auto found = findActions(engine, buffers);
+    return {found.begin(), found.end()};
+}
+
+std::span<const GuideAction> findActions(rt::Engine& engine, GuideBuffers& buffers) {
+    std::vector<GuideAction>& actions = buffers.actions;
+    std::vector<rt::Canvas*>& scratch = buffers.canvases;
+    size_t& count = buffers.count;
+    count = 0;
+    // The next slot, reusing an earlier answer's strings.
+    auto next = [&]() -> GuideAction& {
+        if (count == actions.size()) actions.emplace_back();
+        GuideAction& a = actions[count++];
+        a.onto = nullptr;
+        a.handler.clear();
+        a.argument = 0;
+        a.hasArgument = false;
+        return a;
+    };
     const bool locked = SettingHandler::isDrag;
 
     engine.forEachObject([&](rt::GameObject& object) {
@@ -137,14 +181,13 @@ std::vector<GuideAction> findActions(rt::Engine& engine) {
         if (auto* button = object.getComponent<rt::UIButton>()) {
             const rt::UIHit hit = rt::hitTestUI(engine, touchPoint(engine, object), scratch);
             if (hit.button == button && hit.buttonTakesPress()) {
-                GuideAction a;
+                GuideAction& a = next();
                 a.kind = GuideAction::Kind::Click;
                 a.object = object.ref();
                 a.handler = button->handler;
                 a.argument = button->argument;
                 a.hasArgument = button->hasArgument;
                 a.priority = priorityOf(button->handler);
-                actions.push_back(std::move(a));
             }
         }
         if (locked || !enabledCollider(object)) return;
@@ -154,14 +197,13 @@ std::vector<GuideAction> findActions(rt::Engine& engine) {
             const rt::Vec2 at = touchPoint(engine, object);
             if (target && !target->isDestroyed() && answers(*target, tap->methodName) &&
                 onView(engine, at) && pickAt(engine, at, scratch) == &object) {
-                GuideAction a;
+                GuideAction& a = next();
                 a.kind = GuideAction::Kind::Tap;
                 a.object = object.ref();
                 a.handler = tap->methodName;
                 a.argument = tap->parameterInt;
                 a.hasArgument = tap->parameterInt != MyButton::kNoArgument;
                 a.priority = priorityOf(tap->methodName);
-                actions.push_back(std::move(a));
             }
         }
         // An item still carried in by a move cannot be grabbed yet: its rest position is
@@ -172,21 +214,21 @@ std::vector<GuideAction> findActions(rt::Engine& engine) {
             const rt::Vec2 at = touchPoint(engine, object);
             if (target && onView(engine, at) && onView(engine, touchPoint(engine, *target)) &&
                 pickAt(engine, at, scratch) == &object) {
-                GuideAction a;
+                GuideAction& a = next();
                 const auto* zone = target->getComponent<DropTarget>();
                 a.kind = zone && zone->reactsWhileHeldOver() ? GuideAction::Kind::Rub
                                                              : GuideAction::Kind::Drag;
                 a.object = object.ref();
                 a.onto = target->ref();
                 a.priority = GuideAction::kStep;
-                actions.push_back(std::move(a));
             }
         }
     });
-    std::stable_sort(
-        actions.begin(), actions.end(),
-        [](const GuideAction& a, const GuideAction& b) { return a.priority > b.priority; });
-    return actions;
+    // Best first, ties in scene order: an insertion sort is stable and needs no buffer.
+    for (size_t i = 1; i < count; ++i)
+        for (size_t j = i; j > 0 && actions[j - 1].priority < actions[j].priority; --j)
+            std::swap(actions[j - 1], actions[j]);
+    return {actions.data(), count};
 }
 
 }  // namespace game

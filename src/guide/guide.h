@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "platform/input/touch_point.h"
 
 namespace rt {
+class Canvas;
 class Engine;
 class GameObject;
 }  // namespace rt
@@ -40,6 +42,16 @@ struct GuideAction {
     // "tap Grid/EggsButton", "drag EggTray/Eggs/Egg1 onto EggTarget", "rub ConePink over
     // IcingRound/Pink", ...
     std::string describe() const;
+    // The same into `out`, reusing its room.
+    void describeInto(std::string& out) const;
+};
+
+// What findActions() works in, kept by a caller that asks often (the idle hint) so that
+// asking allocates nothing once the buffers have grown to the scene's size.
+struct GuideBuffers {
+    std::vector<GuideAction> actions;  // [0, count) are the answer; the rest keep their room
+    size_t count = 0;
+    std::vector<rt::Canvas*> canvases;
 };
 
 // Every action possible now, best first (ties keep scene order). Taps and drags are left
@@ -47,6 +59,7 @@ struct GuideAction {
 // prompt's buttons work under the lock). An action is only listed when a finger at its
 // point would really reach it: not behind a raycast-blocking image or another collider.
 std::vector<GuideAction> findActions(rt::Engine& engine);
+std::span<const GuideAction> findActions(rt::Engine& engine, GuideBuffers& buffers);
 
 // The path of an object from its scene root ("Grid/EggsButton").
 std::string objectPath(const rt::GameObject& object);

@@ -22,9 +22,14 @@ constexpr float kRubCycle = 3.6f;   // appear, glide, rub to and fro, fade
 constexpr float kRubReach = 0.7f;   // world units either side of the target
 constexpr float kRubHertz = 1.5f;
 constexpr float kHandScale = 0.8f;
+// While nothing can be done (an animation plays), ask again this often, not every frame.
+constexpr float kAskAgainSeconds = 0.25f;
 }  // namespace
 
 void IdleHint::start() {
+    buffers_.actions.reserve(16);
+    buffers_.canvases.reserve(8);
+    line_.reserve(96);
     if (!hand) {
         rt::GameObject& made = engine().createObject("Hand", gameObject().scene(), &gameObject());
         auto& sprite = made.addComponent<rt::Sprite>();
@@ -48,9 +53,9 @@ void IdleHint::hide() {
 }
 
 bool IdleHint::pickAction() {
-    for (auto& a : findActions(engine()))
+    for (const GuideAction& a : findActions(engine(), buffers_))
         if (a.priority >= GuideAction::kStep) {
-            action_ = std::move(a);
+            action_ = a;  // a copy keeps both sides' room for the next time
             return true;
         }
     return false;
@@ -112,6 +117,7 @@ void IdleHint::update() {
     lastPointer_ = pointer;
     if (touched || playHeld()) {
         idle_ = 0;
+        nextAsk_ = 0;
         hide();
         return;
     }
@@ -122,13 +128,19 @@ void IdleHint::update() {
                         : action_.kind == GuideAction::Kind::Drag ? kDragCycle
                                                                   : kTapCycle;
     if (!showing_ || cycle_ >= cycle) {
+        if (!showing_ && idle_ < nextAsk_) return;
         // A new cycle shows what is possible now: the last one may have become stale.
         cycle_ = 0;
         if (!pickAction()) {
+            nextAsk_ = idle_ + kAskAgainSeconds;
             hide();
             return;
         }
-        if (!showing_) engine().log().info("hint: " + action_.describe());
+        if (!showing_) {
+            action_.describeInto(line_);
+            line_.insert(0, "hint: ");
+            engine().log().info(line_);
+        }
         showing_ = true;
         hand->setActive(true);
     }

@@ -40,8 +40,11 @@ class IdleHint final : public rt::Component {
     rt::Vec2 lastPointer_{};
     float idle_ = 0;
     float cycle_ = 0;
+    float nextAsk_ = 0;  // idle time at which to look for an action again after none
     bool showing_ = false;
     GuideAction action_;
+    GuideBuffers buffers_;
+    std::string line_;
 };
 
 // Puts an IdleHint into every station scene as it loads, so no station has to place it and

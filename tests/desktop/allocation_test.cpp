@@ -3,6 +3,9 @@
 #include <string>
 
 #include "render_fixture.h"
+// Mesa's software driver mallocs inside every GL call; what counts here is the renderer's
+// own C++ allocations.
+#define TB_COUNT_OPERATOR_NEW_ONLY
 #include "support/counting_allocator.h"
 
 namespace rt::test {

@@ -8,7 +8,17 @@
 
 namespace rt {
 
-Audio::Audio(Engine& engine) : engine_(engine) {}
+Audio::Audio(Engine& engine) : engine_(engine) {
+    sounding_.reserve(64);
+}
+
+void Audio::sceneLoaded() {
+    engine_.forEachObject([&](GameObject& object) {
+        for (const auto& c : object.components())
+            if (auto* player = dynamic_cast<AudioPlayer*>(c.get()); player && !player->clip.empty())
+                mixer().preload(player->clip);
+    });
+}
 
 Audio::~Audio() {
     // Players outliving the module (they should not) must not call back into it.

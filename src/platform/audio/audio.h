@@ -41,6 +41,9 @@ class Audio final : public Module {
     // Step 8 of the frame: lets the mixer reclaim voices and picks up volume
     // fields written directly.
     void advanceAnimation(float seconds) override;
+    // Hands the mixer every clip of the new scene's players, so the first play of each
+    // reads no file during play.
+    void sceneLoaded() override;
 
   private:
     friend class AudioPlayer;

@@ -21,7 +21,11 @@ const char* toString(HeadlessMixer::EventKind kind) {
 }
 
 HeadlessMixer::HeadlessMixer(Log& log, Clock clock, std::string soundsDirectory)
-    : log_(log), clock_(std::move(clock)), directory_(std::move(soundsDirectory)) {}
+    : log_(log), clock_(std::move(clock)), directory_(std::move(soundsDirectory)) {
+    // Room for a long run's voices and its record, so playing allocates nothing.
+    voices_.reserve(64);
+    events_.reserve(4096);
+}
 
 double HeadlessMixer::mixerNow() const {
     const double now = clock_();

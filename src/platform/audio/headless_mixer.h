@@ -47,6 +47,7 @@ class HeadlessMixer final : public Mixer {
     void fade(VoiceId voice, float gain, float seconds, bool thenStop) override;
     bool isPlaying(VoiceId voice) const override;
     float clipLength(std::string_view clip) override;
+    void preload(std::string_view clip) override { clipLength(clip); }
     void update(double unscaledNow) override;
     void pauseAll() override;
     void resumeAll() override;

@@ -17,6 +17,12 @@ void eachModule(Modules& modules, Step&& step) {
 
 Engine::Engine() : scheduler_(*this), kept_(std::make_unique<Scene>(-1, "kept across loads")) {
     kept_->live_ = true;
+    // Room for a busy frame's lists, so play allocates nothing.
+    pendingStart_.reserve(64);
+    startBatch_.reserve(64);
+    destroyQueue_.reserve(64);
+    freeBatch_.reserve(64);
+    activationOrder_.reserve(256);
 }
 
 Engine::~Engine() {
@@ -116,9 +122,21 @@ void Engine::performLoad(int buildIndex) {
     failedLoad_ = -1;
     unloadActive();
     active_ = std::move(next);
+    prepareRoom(*active_);
     goLive(*active_);
     eachModule(modules_, [&](Module& m) { m.sceneLoaded(); });
     if (sceneLoadListener_) sceneLoadListener_(buildIndex);
+}
+
+void Engine::prepareRoom(Scene& scene) {
+    // Re-parenting during play (an egg into the bowl) then finds room in the new parent.
+    constexpr size_t kSpareChildren = 8;
+    scene.roots_.reserve(scene.roots_.size() + 16);
+    for (const auto& root : scene.roots_)
+        detail::visitTree(*root, [&](GameObject& o) {
+            auto& children = o.transform_.children_;
+            children.reserve(children.size() + kSpareChildren);
+        });
 }
 
 void Engine::unloadActive() {
@@ -216,9 +234,12 @@ void Engine::disable(Component& c) {
 
 void Engine::activationChanged(GameObject& object, bool nowActive) {
     if (!object.scene().isLive() || object.isDestroyed()) return;
-    std::vector<GameObject*> order;
-    detail::visitTree(object, [&](GameObject& o) { order.push_back(&o); });
-    for (GameObject* o : order) {
+    // The objects go on one shared stack, since handlers may (de)activate others: each
+    // call walks its own part by index and takes it off at the end.
+    const size_t from = activationOrder_.size();
+    detail::visitTree(object, [&](GameObject& o) { activationOrder_.push_back(&o); });
+    for (size_t k = from; k < activationOrder_.size(); ++k) {
+        GameObject* o = activationOrder_[k];
         for (size_t i = 0; i < o->components().size(); ++i) {
             Component& c = *o->components()[i];
             if (nowActive) {
@@ -231,6 +252,7 @@ void Engine::activationChanged(GameObject& object, bool nowActive) {
             }
         }
     }
+    activationOrder_.resize(from);
 }
 
 void Engine::enabledChanged(Component& c) {
@@ -280,8 +302,10 @@ void Engine::destroy(Component& component) {
 
 void Engine::freeDestroyed() {
     // Freeing may run destructors that queue nothing new; still, drain by swapping.
+    // Both lists keep their room, so destroying during play allocates nothing.
     while (!destroyQueue_.empty()) {
-        std::vector<Ref<Object>> batch;
+        std::vector<Ref<Object>>& batch = freeBatch_;
+        batch.clear();
         batch.swap(destroyQueue_);
         for (auto& ref : batch) {
             Object* target = ref.get();

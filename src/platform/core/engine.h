@@ -134,6 +134,7 @@ class Engine {
     bool deliver(GameObject& target, std::string_view handler, std::optional<int> value);
     void performLoad(int buildIndex);
     void unloadActive();
+    void prepareRoom(Scene& scene);
     void runStarts();
     void runUpdates();
     void freeDestroyed();
@@ -159,6 +160,8 @@ class Engine {
     std::vector<Ref<Component>> startBatch_;
     std::vector<Component*> updateBatch_;
     std::vector<Ref<Object>> destroyQueue_;
+    std::vector<GameObject*> activationOrder_;
+    std::vector<Ref<Object>> freeBatch_;
 
     std::vector<std::pair<std::type_index, std::unique_ptr<Module>>> modules_;
     std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> services_;

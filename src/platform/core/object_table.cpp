@@ -12,10 +12,14 @@ Handle ObjectTable::add(Object& object) {
     } else {
         index = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
+        // Every slot can come back free at once; room for that is made now, while objects
+        // are being made, not when they are destroyed during play.
+        if (free_.capacity() < slots_.size()) free_.reserve(slots_.capacity());
     }
     Slot& slot = slots_[index];
     slot.object = &object;
     slot.lastName.clear();
+    slot.lastName.reserve(object.name().size());  // kept when it is destroyed
     return {index, slot.generation};
 }
 

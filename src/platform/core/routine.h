@@ -1,10 +1,19 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <utility>
 
 namespace rt {
+
+// Coroutine frames of routines come from pooled blocks, so starting a routine during
+// play allocates nothing once a block of its size has been used (a few are made at
+// start-up). Frames larger than the biggest block go to the heap.
+namespace routine_frames {
+void* take(std::size_t size);
+void give(void* frame, std::size_t size) noexcept;
+}  // namespace routine_frames
 
 // A step-wise routine: a coroutine owned by a component that waits in scaled
 // time between its steps.
@@ -14,6 +23,11 @@ class Routine {
     struct promise_type {
         float waitSeconds = 0;
         std::exception_ptr error;
+
+        static void* operator new(std::size_t size) { return routine_frames::take(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            routine_frames::give(frame, size);
+        }
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

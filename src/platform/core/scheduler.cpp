@@ -8,6 +8,13 @@
 
 namespace rt {
 
+// Room made up front, so scheduling during play allocates nothing.
+Scheduler::Scheduler(Engine& engine) : engine_(engine) {
+    calls_.reserve(64);
+    routines_.reserve(32);
+    started_.reserve(32);
+}
+
 void Scheduler::invoke(Component& target, const HandlerInfo& handler, double dueTime) {
     calls_.push_back({Ref<Component>(target), &handler, dueTime});
 }

@@ -15,7 +15,7 @@ struct HandlerInfo;
 // Delayed calls by handler name and routines, both due in scaled time.
 class Scheduler {
   public:
-    explicit Scheduler(Engine& engine) : engine_(engine) {}
+    explicit Scheduler(Engine& engine);
 
     void invoke(Component& target, const HandlerInfo& handler, double dueTime);
     void start(Component& owner, Routine routine, double now);

@@ -22,10 +22,22 @@ const AnimationClip* resolve(Component& who, const std::string& name) {
     return who.engine().module<Effects>().clips().find(name);
 }
 
+// Loads the clip a component names (quietly: a bad one is reported when it plays) and
+// makes room for its tracks.
+void prepareClip(Component& who, const std::string& name, ClipPose& pose) {
+    if (name.empty()) return;
+    if (const AnimationClip* data = who.engine().module<Effects>().clips().find(name))
+        pose.reserve(data->tracks.size());
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Animator
+
+void Animator::prepare() {
+    prepareClip(*this, clip, pose_);
+}
 
 Animator::~Animator() {
     if (registered_)
@@ -74,6 +86,10 @@ void Animator::onDisable() {
 
 // ---------------------------------------------------------------------------
 // ClipAnimation
+
+void ClipAnimation::prepare() {
+    prepareClip(*this, clip, pose_);
+}
 
 ClipAnimation::~ClipAnimation() {
     unregister();

@@ -25,6 +25,9 @@ class Animator final : public Component {
     void setClip(std::string name);
 
     void advance(float seconds);
+    // Loads the clip and sizes the pose, so that starting it during play allocates
+    // nothing (the effects module calls it for every animator as a scene loads).
+    void prepare();
 
     void onEnable() override;
     void onDisable() override;
@@ -55,6 +58,8 @@ class ClipAnimation final : public Component {
     float elapsed() const { return elapsed_; }
 
     void advance(float seconds);
+    // As Animator::prepare().
+    void prepare();
 
     void onEnable() override;
     void onDisable() override;

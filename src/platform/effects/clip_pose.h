@@ -26,6 +26,8 @@ class ClipPose {
     // rest(), then forget the clip.
     void unbind();
     const AnimationClip* clip() const { return clip_; }
+    // Room for `tracks` bound tracks, so a later bind allocates nothing.
+    void reserve(size_t tracks) { bound_.reserve(tracks); }
 
   private:
     struct Bound {

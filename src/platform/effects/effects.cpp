@@ -8,7 +8,28 @@
 
 namespace rt {
 
-Effects::Effects(Engine& engine) : clips_(engine.log()) {}
+Effects::Effects(Engine& engine) : engine_(engine), clips_(engine.log()) {}
+
+void Effects::sceneLoaded() {
+    size_t animators = 0, clipAnimations = 0, particles = 0;
+    engine_.forEachObject([&](GameObject& object) {
+        for (const auto& c : object.components()) {
+            if (auto* a = dynamic_cast<Animator*>(c.get())) {
+                a->prepare();
+                ++animators;
+            } else if (auto* ca = dynamic_cast<ClipAnimation*>(c.get())) {
+                ca->prepare();
+                ++clipAnimations;
+            } else if (auto* p = dynamic_cast<ParticleEffect*>(c.get())) {
+                p->prepare();
+                ++particles;
+            }
+        }
+    });
+    animators_.reserve(animators);
+    clipAnimations_.reserve(clipAnimations);
+    particles_.reserve(particles);
+}
 
 template <class T>
 void Effects::add(std::vector<T*>& list, T* item) {

@@ -22,6 +22,10 @@ class Effects final : public Module {
     ClipLibrary& clips() { return clips_; }
 
     void advanceAnimation(float seconds) override;
+    // Loads every clip the new scene's animators and clip animations name, makes every
+    // particle pool and sizes the running lists, so that nothing starting during play
+    // reads a file or allocates.
+    void sceneLoaded() override;
 
     // Kept by the components themselves while they run.
     void add(Animator& animator);
@@ -41,6 +45,7 @@ class Effects final : public Module {
     template <class T>
     void remove(std::vector<T*>& list, T* item);
 
+    Engine& engine_;
     ClipLibrary clips_;
     std::vector<Animator*> animators_;
     std::vector<ClipAnimation*> clipAnimations_;

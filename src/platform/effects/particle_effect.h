@@ -90,6 +90,10 @@ class ParticleEffect final : public Component, public DrawContributor {
     void onEnable() override;
     void onDisable() override;
 
+    // Makes the particle pool, so that playing during play allocates nothing (the
+    // effects module calls it for every effect as a scene loads).
+    void prepare() { ensurePool(); }
+
   private:
     void emit(int count);
     void ensurePool();

@@ -14,6 +14,7 @@ namespace rt {
 Input::Input(Engine& engine) : engine_(engine) {
     queue_.reserve(64);
     processing_.reserve(64);
+    canvasScratch_.reserve(8);
 }
 
 void Input::pointerDown(int finger, Vec2 pixel) {

@@ -6,7 +6,15 @@
 
 namespace rt {
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {}
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
+    // Room for a station's colliders and contacts, so steps allocate nothing.
+    colliders_.reserve(128);
+    shapes_.reserve(128);
+    contacts_.reserve(128);
+    next_.reserve(128);
+    events_.reserve(256);
+    pendingExits_.reserve(64);
+}
 
 PhysicsWorld::~PhysicsWorld() {
     // The engine frees its objects before its modules; anything left is detached quietly.

@@ -26,12 +26,18 @@ class Analytics : public Service {
     // Sees every event (the automation trace records them).
     using EventObserver = std::function<void(const AnalyticsEvent&)>;
 
+    Analytics() {
+        current_.category.reserve(48);
+        current_.event.reserve(48);
+        current_.label.reserve(48);
+    }
+
+    // The event is built in a reused one, so reporting allocates nothing of its own.
     void report(std::string_view category, std::string_view event, std::string_view label) {
-        dispatch({AnalyticsEvent::Kind::Report, std::string(category), std::string(event),
-                  std::string(label)});
+        dispatch(AnalyticsEvent::Kind::Report, category, event, label);
     }
     void reportAd(std::string_view category, std::string_view adEvent) {
-        dispatch({AnalyticsEvent::Kind::Ad, std::string(category), std::string(adEvent), {}});
+        dispatch(AnalyticsEvent::Kind::Ad, category, adEvent, {});
     }
 
     void setEventObserver(EventObserver observer) { observer_ = std::move(observer); }
@@ -40,12 +46,18 @@ class Analytics : public Service {
     virtual void record(const AnalyticsEvent& event) = 0;
 
   private:
-    void dispatch(const AnalyticsEvent& event) {
-        if (observer_) observer_(event);
-        record(event);
+    void dispatch(AnalyticsEvent::Kind kind, std::string_view category, std::string_view event,
+                  std::string_view label) {
+        current_.kind = kind;
+        current_.category.assign(category);
+        current_.event.assign(event);
+        current_.label.assign(label);
+        if (observer_) observer_(current_);
+        record(current_);
     }
 
     EventObserver observer_;
+    AnalyticsEvent current_{AnalyticsEvent::Kind::Report, {}, {}, {}};
 };
 
 const char* toString(AnalyticsEvent::Kind kind);

@@ -65,14 +65,14 @@ Tween& Tween::ease(Ease e) {
     return *this;
 }
 
-Tween& Tween::onStart(std::function<void()> callback) {
+Tween& Tween::onStart(Callback<void()> callback) {
     if (owner_)
         if (auto* r = owner_->live(slot_, generation_); r && !r->started)
             r->onStart = std::move(callback);
     return *this;
 }
 
-Tween& Tween::onComplete(std::function<void()> callback) {
+Tween& Tween::onComplete(Callback<void()> callback) {
     if (owner_)
         if (auto* r = owner_->live(slot_, generation_)) r->onComplete = std::move(callback);
     return *this;
@@ -164,7 +164,12 @@ Tween imageFill(UIImage& image, float fillAmount, float seconds) {
 // ---------------------------------------------------------------------------
 // Module
 
-Tweens::Tweens(Engine& engine) : engine_(engine) {}
+Tweens::Tweens(Engine& engine) : engine_(engine) {
+    records_.reserve(kPrepared);
+    free_.reserve(kPrepared);
+    order_.reserve(kPrepared);
+    pending_.reserve(kPrepared);
+}
 
 Tween Tweens::create(Kind kind, Object& target, const Goal& goal, float seconds) {
     std::uint32_t slot;
@@ -259,7 +264,7 @@ void Tweens::update(std::uint32_t slot, float seconds, double now) {
         // The clock runs from creation: made earlier in this frame, nothing has passed yet.
         advance = static_cast<float>(std::max(0.0, now - r->createdAt));
         if (r->onStart) {
-            std::function<void()> callback = std::exchange(r->onStart, nullptr);
+            Callback<void()> callback = std::exchange(r->onStart, nullptr);
             const std::uint32_t generation = r->generation;
             runCallback(slot, callback, "onStart");
             r = &records_[slot];  // the callback may have made tweens and moved the records
@@ -277,7 +282,7 @@ void Tweens::update(std::uint32_t slot, float seconds, double now) {
     if (r->kind == Kind::Move || r->kind == Kind::MoveLocal || r->kind == Kind::JumpLocal)
         static_cast<GameObject*>(target)->markArrived();
 
-    std::function<void()> callback = std::move(r->onComplete);
+    Callback<void()> callback = std::move(r->onComplete);
     finish(*r);
     if (callback) runCallback(slot, callback, "onComplete");
 }
@@ -389,7 +394,7 @@ void Tweens::apply(const Record& r, Object& target, float u) {
     }
 }
 
-void Tweens::runCallback(std::uint32_t slot, std::function<void()>& callback, const char* name) {
+void Tweens::runCallback(std::uint32_t slot, Callback<void()>& callback, const char* name) {
     try {
         callback();
     } catch (const std::exception& e) {

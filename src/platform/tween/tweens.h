@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/core/callback.h"
 #include "platform/core/math.h"
 #include "platform/core/module.h"
 #include "platform/core/object.h"
@@ -35,10 +35,10 @@ class Tween {
     // Runs once, at the tween's first update, before its first value is applied;
     // the start value is taken after it, so it may still place the target.
     // Set it where the tween is created: set later, after the start, it never runs.
-    Tween& onStart(std::function<void()> callback);
+    Tween& onStart(Callback<void()> callback);
     // Runs once, after the end value has been applied, when the tween finishes by
     // itself (not when it is killed or its target is destroyed).
-    Tween& onComplete(std::function<void()> callback);
+    Tween& onComplete(Callback<void()> callback);
     // Stops where it is, without callbacks.
     void kill();
     bool isActive() const;
@@ -101,8 +101,9 @@ bool arriving(const GameObject& object);
 
 }  // namespace tween
 
-// The module that runs tweens at step 7 of the frame. Tween records are pooled,
-// so tweens that run allocate nothing per frame.
+// The module that runs tweens at step 7 of the frame. Tween records are pooled
+// and callbacks kept in place (rt::Callback), so making, running and ending
+// tweens allocates nothing once the pool has the room (kPrepared at first).
 class Tweens final : public Module {
   public:
     enum class Kind : std::uint8_t {
@@ -122,6 +123,8 @@ class Tweens final : public Module {
         float power = 0;  // jumps
         int jumps = 1;
     };
+
+    static constexpr size_t kPrepared = 256;
 
     explicit Tweens(Engine& engine);
 
@@ -149,8 +152,8 @@ class Tweens final : public Module {
         float duration = 0;
         float elapsed = 0;
         double createdAt = 0;  // scaled time
-        std::function<void()> onStart;
-        std::function<void()> onComplete;
+        Callback<void()> onStart;
+        Callback<void()> onComplete;
     };
 
     Record* live(std::uint32_t slot, std::uint32_t generation);
@@ -160,7 +163,7 @@ class Tweens final : public Module {
     void apply(const Record& r, Object& target, float u);
     // Ends a tween: the handle goes stale at once, the slot is reused after the pass.
     void finish(Record& r);
-    void runCallback(std::uint32_t slot, std::function<void()>& callback, const char* name);
+    void runCallback(std::uint32_t slot, Callback<void()>& callback, const char* name);
     std::string describe(const Record& r) const;
 
     Engine& engine_;

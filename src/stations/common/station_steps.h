@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/callback.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 
@@ -34,9 +36,11 @@ void showBurst(const rt::Ref<rt::ParticleEffect>& burst);
 void hideBurst(const rt::Ref<rt::ParticleEffect>& burst);
 
 // Tweens one after another: each step makes its tween when the one before has completed,
-// and `then` runs when the last has.
-using ChainStep = std::function<rt::Tween()>;
-void chain(std::vector<ChainStep> steps, std::function<void()> then);
+// and `then` runs when the last has. Chains are pooled and their steps kept in place, so
+// starting one during play allocates nothing.
+using ChainStep = rt::Callback<rt::Tween()>;
+void chain(std::initializer_list<ChainStep> steps, rt::Callback<void()> then);
+void chain(const std::vector<ChainStep>& steps, rt::Callback<void()> then);
 // Chain steps: a move or a rotation in the object's parent space, default ease.
 ChainStep moveLocal(rt::Ref<rt::GameObject> object, rt::Vec3 local, float seconds);
 ChainStep rotateLocal(rt::Ref<rt::GameObject> object, rt::Vec3 localEuler, float seconds);

@@ -85,7 +85,7 @@ void CollisionMixing::eggCracks(rt::Ref<rt::GameObject> egg, rt::Ref<rt::GameObj
     shell->transform().setParent(&m.brokenEggs->transform());
     liquid->transform().setParent(&m.brokenEggs->transform());
     egg->setActive(false);
-    engine().log().info("drag script " + egg->name());
+    engine().log().infoJoined({"drag script ", egg->name()});
     rt::tween::moveLocalTo(*liquid, {-2.64f, 1.14f, 0}, 0.5f)
         .onStart([liquid] { liquid->setActive(true); })
         .onComplete([this, shell, liquid, number] {

@@ -9,9 +9,12 @@ std::string PackedGift::lid;
 std::string PackedGift::ribbon;
 
 void PackedGift::clear() {
-    box.clear();
-    lid.clear();
-    ribbon.clear();
+    // Room for an image's name is kept, so the child's choices allocate nothing during play.
+    constexpr size_t kRoom = 64;
+    for (std::string* name : {&box, &lid, &ribbon}) {
+        name->clear();
+        name->reserve(kRoom);
+    }
 }
 
 static const SharedStateReset resetPackedGift{[] { PackedGift::clear(); }};

@@ -159,8 +159,7 @@ void PackingStation::Next() {
     if (SettingHandler::isDrag) return;
     playSound("Click");
     openScene(engine(), twin().nextScene);
-    engine().service<rt::Analytics>().report("GamePlay", "NextLevelClicked",
-                                             std::string(twin().endLabel));
+    engine().service<rt::Analytics>().report("GamePlay", "NextLevelClicked", twin().endLabel);
 }
 
 bool PackingStation::indexIsIn(const std::vector<rt::Ref<rt::GameObject>>& list, int index,

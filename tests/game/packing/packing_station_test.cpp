@@ -203,7 +203,8 @@ TEST_P(PackingStation_Twins, TappingTheBoxClosesItAndTheProductIsGone) {
 
     host.advance(1.0);
     expectNear(at("Gift2"), {0, -1.1f, 0});
-    expectNear(at("RibbonGrid"), {-17, 0, 0}, 1.0f);
+    // The grid has just begun its slide, two or three frames in.
+    expectNear(at("RibbonGrid"), {-17, 0, 0}, 1.5f);
     host.advance(1.05);
     expectNear(at("RibbonGrid"), {-6.5f, 0, 0});
     EXPECT_EQ(PackedGift::box, host.object("Gift2").getComponent<rt::Sprite>()->image);

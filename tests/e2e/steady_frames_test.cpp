@@ -1,0 +1,138 @@
+// Every steady frame of the real game allocates nothing: each built station played by
+// script (and by the autoplay, which walks every built station) in the headless game,
+// counting the heap allocations of each frame from the second frame after a scene load.
+// The script driver runs between frames, so only the game's own work is counted.
+//
+// To find where an allocation comes from, run this program with TB_ALLOC_BACKTRACE=1:
+// each counted allocation prints its call stack (addresses for addr2line).
+//
+// This file holds the test program's counting allocator.
+#include <execinfo.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/automation.h"
+#include "app/headless_run.h"
+#include "app/options.h"
+#include "support/counting_allocator.h"
+
+namespace game {
+namespace {
+
+struct Play {
+    const char* name;
+    const char* script;  // in tests/e2e/scripts, or null for the autoplay
+    int scene = 0;       // where the run starts
+    int product = 0;     // autoplay only
+    int recipe = 0;
+    int loops = 0;  // deliveries before the autoplay ends; 0: at the first station not built
+};
+
+// One row per station script; the autoplay rows pass through every station that is built.
+const Play kPlays[] = {
+    {"CakeMixingScript", "cake_mixing.txt"},
+    {"CakeAutoplay", nullptr, 0, 0, 1},
+    {"DonutAutoplay", nullptr, 0, 1, 2},
+    {"CakePackingAndDeliveryAutoplay", nullptr, 6, 0, 2, 1},
+    {"DonutPackingAndDeliveryAutoplay", nullptr, 12, 1, 0, 1},
+};
+
+struct Costly {
+    int scene;
+    double time;
+    long allocations;
+};
+
+struct Outcome {
+    long frames = 0;  // counted
+    long costly = 0;  // of them, frames that allocated
+    long allocations = 0;
+    std::vector<Costly> first;  // the first few, to say where
+    std::string end;
+    int status = -1;
+};
+
+void printStack(std::size_t size) {
+    void* frames[24];
+    const int n = backtrace(frames, 24);
+    std::fprintf(stderr, "allocation of %zu bytes:\n", size);
+    backtrace_symbols_fd(frames, n, STDERR_FILENO);
+}
+
+Outcome play(const Play& p) {
+    AppOptions options;
+    options.mode = RunMode::Headless;
+    options.scene = p.scene;
+    options.online = false;
+    options.seconds = 600;
+    if (p.script) {
+        options.script = std::string(TB_E2E_DIR) + "/scripts/" + p.script;
+    } else {
+        options.autoplay = true;
+        options.product = p.product;
+        options.recipe = p.recipe;
+        options.loops = p.loops;
+    }
+    Outcome out;
+    auto run = HeadlessRun::start(options);
+    if (!run) return out;
+    run->driveAutomationBetweenFrames();
+    // The reporting hook's first use loads libgcc; do that now, outside any count.
+    void* warm[2];
+    backtrace(warm, 2);
+    const bool showStacks = std::getenv("TB_ALLOC_BACKTRACE") != nullptr;
+
+    // A load may wait for its content over several frames, so a load frame is known by
+    // the scene having changed during it, or by its request having been dealt with (a
+    // scene that is not built yet fails to load, and says so in the log).
+    int sinceLoad = 1;  // the first scene's load frame has run
+    while (!run->over()) {
+        if (!run->beginStep()) continue;
+        const int before = run->engine().activeSceneIndex();
+        const bool requested = run->engine().hasPendingLoad();
+        const bool counted = sinceLoad + 1 >= 2 && !requested;
+        counting::tOnAllocation = showStacks && counted ? printStack : nullptr;
+        const long n = counting::during([&] { run->runFrame(); });
+        counting::tOnAllocation = nullptr;
+        const bool loaded = run->engine().activeSceneIndex() != before ||
+                            (requested && !run->engine().hasPendingLoad());
+        sinceLoad = loaded ? 0 : sinceLoad + 1;
+        if (sinceLoad < 2) continue;
+        ++out.frames;
+        if (n == 0) continue;
+        ++out.costly;
+        out.allocations += n;
+        if (out.first.size() < 8)
+            out.first.push_back({run->engine().activeSceneIndex(), run->engine().time().time, n});
+    }
+    out.status = run->finish();
+    out.end = run->automation().outcome();
+    return out;
+}
+
+class SteadyFrames : public testing::TestWithParam<Play> {};
+
+TEST_P(SteadyFrames, EveryFrameAfterTheSecondAllocatesNothing) {
+    const Outcome out = play(GetParam());
+    ASSERT_EQ(out.status, 0) << out.end;
+    ASSERT_GT(out.frames, 600) << "the play should run for more than ten seconds";
+    std::string where;
+    for (const Costly& c : out.first)
+        where += "\n  scene " + std::to_string(c.scene) + " at " + std::to_string(c.time) +
+                 " s: " + std::to_string(c.allocations);
+    EXPECT_EQ(out.costly, 0) << out.costly << " of " << out.frames << " frames allocated ("
+                             << out.allocations << " allocations), first:" << where;
+}
+
+INSTANTIATE_TEST_SUITE_P(Plays, SteadyFrames, testing::ValuesIn(kPlays),
+                         [](const testing::TestParamInfo<Play>& row) {
+                             return std::string(row.param.name);
+                         });
+
+}  // namespace
+}  // namespace game
