@@ -3,7 +3,9 @@
 // part of it) and the heap allocations per frame, which must be 0.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/physics/collider_2d.h"
@@ -122,3 +124,74 @@ BENCHMARK(BM_TweenPass);
 }  // namespace
 
 BENCHMARK_MAIN();
+
+// Trigger scaling: N trigger zones on a grid and N items moving among them, one physics
+// step per iteration. With the sweep the cost grows about as N log N plus the contacts;
+// the all-pairs variant shows the N² it replaces.
+struct TriggerField {
+    rt::Engine engine;
+    rt::Scene& scene = engine.createEmptyScene(0, "field");
+    std::vector<rt::GameObject*> items;
+    int frame = 0;
+
+    explicit TriggerField(int n) {
+        engine.log().setEcho(false);
+        // The field grows with N so the density of zones and items stays the same.
+        const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+        for (int i = 0; i < n; ++i) {
+            rt::GameObject& zone = engine.createObject("Zone", scene);
+            zone.transform().setLocalPosition(
+                {static_cast<float>(i % side) * 3, static_cast<float>(i / side) * 3, 0});
+            auto& box = zone.addComponent<rt::BoxCollider2D>();
+            box.size = {2, 2};
+            box.isTrigger = true;
+            zone.addComponent<ContactCounter>();
+        }
+        for (int i = 0; i < n; ++i) {
+            rt::GameObject& item = engine.createObject("Item", scene);
+            item.addComponent<rt::CircleCollider2D>().radius = 0.4f;
+            item.addComponent<ContactCounter>();
+            items.push_back(&item);
+        }
+        place(side);
+        for (int i = 0; i < 5; ++i) engine.frame(rt::Time::kFixedStep);
+    }
+    void place(int side) {
+        ++frame;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const float t = static_cast<float>(frame) * 0.05f + static_cast<float>(i);
+            items[i]->transform().setLocalPosition(
+                {std::fmod(static_cast<float>(i) * 1.7f + t, static_cast<float>(side) * 3),
+                 std::fmod(static_cast<float>(i) * 0.9f + t * 0.5f, static_cast<float>(side) * 3),
+                 0});
+        }
+    }
+};
+
+void triggerStep(benchmark::State& state, bool allPairs) {
+    const int n = static_cast<int>(state.range(0));
+    TriggerField field(n);
+    auto& world = field.engine.module<rt::PhysicsWorld>();
+    world.setAllPairs(allPairs);
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    long allocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        field.place(side);
+        state.ResumeTiming();
+        allocations += counting::during([&] { world.fixedStep(rt::Time::kFixedStep); });
+    }
+    state.counters["contacts"] = static_cast<double>(world.contactCount());
+    state.counters["allocs/iter"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+
+void BM_TriggerStep(benchmark::State& state) {
+    triggerStep(state, false);
+}
+BENCHMARK(BM_TriggerStep)->Arg(60)->Arg(120)->Arg(240)->Arg(480)->Arg(960);
+
+void BM_TriggerStepAllPairs(benchmark::State& state) {
+    triggerStep(state, true);
+}
+BENCHMARK(BM_TriggerStepAllPairs)->Arg(60)->Arg(120)->Arg(240)->Arg(480)->Arg(960);

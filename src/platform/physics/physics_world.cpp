@@ -13,6 +13,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
     contacts_.reserve(128);
     next_.reserve(128);
     events_.reserve(256);
+    candidates_.reserve(256);
     pendingExits_.reserve(64);
 }
 
@@ -69,24 +70,33 @@ void PhysicsWorld::remove(Collider2D& collider, bool sendExits) {
     });
 }
 
+void PhysicsWorld::testPair(size_t i, size_t j) {
+    if (j < i) std::swap(i, j);  // colliders_ is in creation order
+    Collider2D* a = colliders_[i];
+    Collider2D* b = colliders_[j];
+    if (!a->isTrigger && !b->isTrigger) return;
+    if (!a->hasBody && !b->hasBody) return;
+    if (a->touchOnly || b->touchOnly) return;
+    if (&a->gameObject() == &b->gameObject()) return;
+    if (!overlaps(shapes_[i], shapes_[j])) return;
+    next_.push_back({a, b, 0});
+}
+
 void PhysicsWorld::computeContacts() {
     const size_t n = colliders_.size();
     shapes_.resize(n);
     for (size_t i = 0; i < n; ++i) shapes_[i] = colliders_[i]->worldShape();
 
-    // Pairs come out sorted by (a, b) creation order because colliders_ is.
     next_.clear();
-    for (size_t i = 0; i < n; ++i) {
-        Collider2D* a = colliders_[i];
-        for (size_t j = i + 1; j < n; ++j) {
-            Collider2D* b = colliders_[j];
-            if (!a->isTrigger && !b->isTrigger) continue;
-            if (!a->hasBody && !b->hasBody) continue;
-            if (a->touchOnly || b->touchOnly) continue;
-            if (&a->gameObject() == &b->gameObject()) continue;
-            if (!overlaps(shapes_[i], shapes_[j])) continue;
-            next_.push_back({a, b, 0});
-        }
+    if (allPairs_ || n <= kAllPairsUpTo) {
+        // Pairs come out sorted by (a, b) creation order because colliders_ is.
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = i + 1; j < n; ++j) testPair(i, j);
+    } else {
+        // The grid gives the pairs whose bounds meet; contacts keep creation order.
+        broadPhase_.findPairs(shapes_, candidates_);
+        for (const auto& [i, j] : candidates_) testPair(i, j);
+        std::sort(next_.begin(), next_.end(), before);
     }
 
     // Merge the old contacts with the new to classify each pair.

@@ -6,6 +6,7 @@
 
 #include "platform/core/module.h"
 #include "platform/core/ref.h"
+#include "platform/physics/broad_phase.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/physics/shape_2d.h"
 
@@ -34,6 +35,11 @@ class Engine;
 //
 // Exits go only to the side of a contact that was told of its enter, so a
 // contact cut short during its own enter never sends a lone exit.
+//
+// Candidate pairs come from a uniform grid over the shapes' bounds (then sorted
+// back into creation order), so a step costs about n plus the overlapping
+// pairs instead of n²; a world of a few colliders tests every pair directly,
+// which is cheaper there. Both give the same contacts.
 class PhysicsWorld final : public Module {
   public:
     explicit PhysicsWorld(Engine& engine);
@@ -47,6 +53,10 @@ class PhysicsWorld final : public Module {
     // Contacts as of the last step.
     size_t contactCount() const { return contacts_.size(); }
     bool inContact(const Collider2D& a, const Collider2D& b) const;
+
+    // Every pair tested directly, even in a big world (for tests and benchmarks).
+    void setAllPairs(bool allPairs) { allPairs_ = allPairs; }
+    static constexpr size_t kAllPairsUpTo = 16;  // colliders
 
     // Called by Collider2D as it joins and leaves.
     void add(Collider2D& collider);
@@ -79,6 +89,8 @@ class PhysicsWorld final : public Module {
     size_t findContact(const Collider2D& a, const Collider2D& b) const;
     bool takesPart(const Collider2D& c) const;
     void computeContacts();
+    // Appends the pair (i, j) of colliders_ to next_ when they are in contact.
+    void testPair(size_t i, size_t j);
     void dispatchEnter(Collider2D& a, Collider2D& b);
     // Calls `phase` on every live component of `self`'s object, passing `other`.
     // Enter and stay stop as soon as either collider has left the step.
@@ -90,6 +102,9 @@ class PhysicsWorld final : public Module {
     std::vector<WorldShape2D> shapes_;    // parallel to colliders_ during a step
     std::vector<Contact> contacts_;       // sorted by (a, b) creation order
     std::vector<Contact> next_;
+    BroadPhase broadPhase_;
+    std::vector<BroadPhase::Pair> candidates_;
+    bool allPairs_ = false;
     std::vector<Event> events_;
     std::vector<PendingExit> pendingExits_;
     std::uint64_t step_ = 0;
