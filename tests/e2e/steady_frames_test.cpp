@@ -36,8 +36,12 @@ struct Play {
 // One row per station script; the autoplay rows pass through every station that is built.
 const Play kPlays[] = {
     {"CakeMixingScript", "cake_mixing.txt"},
+    {"CakeIcingScript", "cake_icing.txt", 5},
+    {"DonutIcingScript", "donut_icing.txt", 11},
     {"CakeAutoplay", nullptr, 0, 0, 1},
     {"DonutAutoplay", nullptr, 0, 1, 2},
+    {"CakeIcingToDeliveryAutoplay", nullptr, 5, 0, 0, 1},
+    {"DonutIcingToDeliveryAutoplay", nullptr, 11, 1, 1, 1},
     {"CakePackingAndDeliveryAutoplay", nullptr, 6, 0, 2, 1},
     {"DonutPackingAndDeliveryAutoplay", nullptr, 12, 1, 0, 1},
 };

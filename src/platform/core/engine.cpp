@@ -19,6 +19,8 @@ Engine::Engine() : scheduler_(*this), kept_(std::make_unique<Scene>(-1, "kept ac
     kept_->live_ = true;
     // Room for a busy frame's lists, so play allocates nothing.
     pendingStart_.reserve(64);
+    updateBatch_.reserve(256);
+    kept_->roots_.reserve(16);
     startBatch_.reserve(64);
     destroyQueue_.reserve(64);
     freeBatch_.reserve(64);

@@ -18,18 +18,21 @@ bool boundsMeet(const WorldShape2D& a, const WorldShape2D& b) {
 
 }  // namespace
 
+void BroadPhase::prepare(size_t shapes) {
+    spans_.reserve(shapes);
+    cellStart_.reserve(static_cast<size_t>(kMaxCells) * kMaxCells + 1);
+    entries_.reserve(shapes * kMaxCellsPerShape);
+    large_.reserve(shapes);
+}
+
 void BroadPhase::findPairs(std::span<const WorldShape2D> shapes, std::vector<Pair>& out) {
     out.clear();
     large_.clear();
     const size_t n = shapes.size();
-    // Room for the worst the grid can need with n shapes, made when n grows (a scene
-    // load), not when the shapes move about.
-    if (spans_.size() < n) {
-        cellStart_.reserve(static_cast<size_t>(kMaxCells) * kMaxCells + 1);
-        entries_.reserve(n * kMaxCellsPerShape);
-        large_.reserve(n);
-        out.reserve(4 * n);
-    }
+    // Room for the worst the grid can need is made up front and when the colliders
+    // outgrow it (doubling), not each time the shapes move about.
+    if (spans_.capacity() < n) prepare(std::max(n, 2 * spans_.capacity()));
+    if (out.capacity() < 4 * n) out.reserve(4 * std::max(n, kPrepared));
     spans_.resize(n);
 
     // The grid: the union of the bounds, cells about twice the mean size of a shape.

@@ -12,6 +12,7 @@
 // whose bounds are not numbers meet nothing. The buffers keep their room, so a step
 // allocates nothing once they have grown to the scene's size.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -26,11 +27,17 @@ class BroadPhase {
     using Pair = std::pair<std::uint32_t, std::uint32_t>;  // indices, first < second
     static constexpr int kMaxCells = 128;                  // a side
     static constexpr int kMaxCellsPerShape = 16;
+    static constexpr size_t kPrepared = 128;  // shapes the buffers have room for at first
+
+    BroadPhase() { prepare(kPrepared); }
 
     // The candidate pairs of `shapes` into `out` (cleared first), in no particular order.
     void findPairs(std::span<const WorldShape2D> shapes, std::vector<Pair>& out);
 
   private:
+    // Room for the worst the grid can need with `shapes` shapes.
+    void prepare(size_t shapes);
+
     struct Span {
         int x0, y0, x1, y1;  // cells covered, inclusive
     };

@@ -11,8 +11,10 @@
 // The four variants differ only in the data of kVariants.
 #include "stations/decorating/collision_icing.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "choice/donut_selection.h"
 #include "choice/selection_manager.h"
@@ -63,11 +65,16 @@ bool samePlace(rt::Vec3 a, rt::Vec3 b) {
     return d.x * d.x + d.y * d.y + d.z * d.z < 1e-10f;
 }
 
-std::string number(float value) {
+// A number as the log writes it, made on the stack: rubbing logs a line every step.
+struct Number {
+    explicit Number(double value) {
+        const int n = std::snprintf(text, sizeof text, "%g", value);
+        length = n < 0 ? 0 : std::min(static_cast<size_t>(n), sizeof text - 1);
+    }
+    std::string_view view() const { return {text, length}; }
     char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-    return text;
-}
+    size_t length;
+};
 
 }  // namespace
 
@@ -103,8 +110,8 @@ void CollisionIcing::coneColl(Drag_Icing& cone, rt::Collider2D& other) {
         rt::GameObject& selected = *selectedSprite(variant);
         const rt::Vec3 pivot = other.transform().position();
         if (spriteOf(selected).worldBounds().contains(pivot.xy())) {
-            engine().log().info("Selected Ind : " + std::to_string(mainScript->conePas) + "  --  " +
-                                selected.name());
+            engine().log().infoJoined(
+                {"Selected Ind : ", Number(mainScript->conePas).view(), "  --  ", selected.name()});
             if (!spread(selected, pivot, variant, cone, other)) return;
         }
     }
@@ -125,7 +132,7 @@ bool CollisionIcing::spread(rt::GameObject& selected, rt::Vec3 pivot, const Icin
     rt::Sprite& icing = spriteOf(selected);
     const float alpha = icing.color.a;
     if (alpha < 1) {
-        if (variant.logsAlpha) engine().log().info("Hi there " + number(alpha));
+        if (variant.logsAlpha) engine().log().infoJoined({"Hi there ", Number(alpha).view()});
         // Pure white: whatever tint the sprite had goes with the first increment.
         icing.color = {1, 1, 1, alpha + variant.increment};
     } else {

@@ -11,13 +11,13 @@
 namespace game {
 
 void slidePanel(rt::GameObject& panel, rt::Vec3 to, float seconds, std::string_view sound,
-                std::function<void()> then) {
+                rt::Callback<void()> then) {
     rt::Tween move = rt::tween::moveTo(panel, to, seconds);
     if (!sound.empty()) move.onStart([name = std::string(sound)] { playSound(name); });
     if (then) move.onComplete(std::move(then));
 }
 
-void fadeIn(rt::GameObject& object, float seconds, std::function<void()> then) {
+void fadeIn(rt::GameObject& object, float seconds, rt::Callback<void()> then) {
     rt::Tween fade = rt::tween::fadeSprite(spriteOf(object), 1, seconds);
     if (then) fade.onComplete(std::move(then));
 }

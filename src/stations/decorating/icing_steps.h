@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/callback.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 
@@ -30,10 +31,10 @@ inline constexpr float kDecorationFade = 4;
 // Moves a panel to `to` over `seconds`, playing `sound` as it sets off (none when empty),
 // then runs `then` (if any).
 void slidePanel(rt::GameObject& panel, rt::Vec3 to, float seconds, std::string_view sound,
-                std::function<void()> then = {});
+                rt::Callback<void()> then = {});
 
 // Fades a sprite-carrying object in to alpha 1 and runs `then` when it is opaque.
-void fadeIn(rt::GameObject& object, float seconds, std::function<void()> then = {});
+void fadeIn(rt::GameObject& object, float seconds, rt::Callback<void()> then = {});
 
 // The cream choice, steps 2 to 5 of both twins: the sounds, the chosen cone into the play
 // area and the cream panel away. The caller stores the index and shows the icing.
