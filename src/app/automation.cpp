@@ -340,11 +340,10 @@ void Automation::logLine(int level, const std::string& text) {
     if (monkey_ && static_cast<rt::LogLevel>(level) == rt::LogLevel::Error)
         finish(1, "monkey: an error: " + text);
     // The loading scene asked for a station that is not built yet: as far as the game goes.
+    // The run ends at the driver's next step, so the game's frame stays the game's own.
     if (config_.autoplay && scriptDone_ && !finished_ &&
-        text.find("has no scene yet") != std::string::npos)
-        finish(0, "autoplay: reached the last built station; scene " +
-                      std::to_string(LoadingScene::sceneInd) + " is not built yet (" +
-                      std::to_string(deliveries_) + " deliveries)");
+        text.find("has no scene yet") != std::string::npos && unbuiltScene_ < 0)
+        unbuiltScene_ = LoadingScene::sceneInd;
 }
 
 void Automation::finish(int code, std::string message) {
@@ -372,6 +371,10 @@ void Automation::advanceAnimation(float) {
 }
 
 void Automation::drive() {
+    if (unbuiltScene_ >= 0 && !finished_)
+        finish(0, "autoplay: reached the last built station; scene " +
+                      std::to_string(unbuiltScene_) + " is not built yet (" +
+                      std::to_string(deliveries_) + " deliveries)");
     pollAds();
     if (!finished_ && config_.timeLimit && now() >= *config_.timeLimit) {
         if (config_.script.empty() && !config_.autoplay)

@@ -225,6 +225,7 @@ class Automation final : public rt::Module {
     rt::Vec2 pointer_{};
     bool covering_ = false;
     bool drivenFromOutside_ = false;
+    int unbuiltScene_ = -1;  // the station the loading scene found missing
 
     // Autoplay.
     std::mt19937 random_;

@@ -117,7 +117,7 @@ bool HeadlessRun::beginStep() {
         return false;
     }
     if (driveBetween_) automation_->drive();
-    return true;
+    return !over();
 }
 
 void HeadlessRun::runFrame() {

@@ -1,5 +1,7 @@
 #include "shell/loading_scene.h"
 
+#include <cstdio>
+
 #include "platform/audio/audio_player.h"
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
@@ -95,10 +97,18 @@ void LoadingScene::update() {
     const int fallback = sceneInd == kProductChoiceScene ? kMainMenuScene
                          : sceneInd == kMainMenuScene    ? -1
                                                          : kProductChoiceScene;
-    // The engine has logged why as an error; this says where the child goes.
-    engine().log().warning(
-        "scene " + std::to_string(sceneInd) + " could not be opened" +
-        (fallback < 0 ? "; nowhere left to go" : "; going to scene " + std::to_string(fallback)));
+    // The engine has logged why as an error; this says where the child goes (built in
+    // place: the play goes on in this frame).
+    char scene[16], next[16];
+    std::snprintf(scene, sizeof scene, "%d", sceneInd);
+    std::snprintf(next, sizeof next, "%d", fallback);
+    if (fallback < 0)
+        engine().log().writeJoined(rt::LogLevel::Warning,
+                                   {"scene ", scene, " could not be opened; nowhere left to go"});
+    else
+        engine().log().writeJoined(
+            rt::LogLevel::Warning,
+            {"scene ", scene, " could not be opened; going to scene ", next});
     if (fallback < 0) {
         opening_ = false;
         return;

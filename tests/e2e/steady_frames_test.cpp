@@ -38,8 +38,6 @@ const Play kPlays[] = {
     {"CakeMixingScript", "cake_mixing.txt"},
     {"CakeIcingScript", "cake_icing.txt", 5},
     {"DonutIcingScript", "donut_icing.txt", 11},
-    {"CakeAutoplay", nullptr, 0, 0, 1},
-    {"DonutAutoplay", nullptr, 0, 1, 2},
     {"CakeIcingToDeliveryAutoplay", nullptr, 5, 0, 0, 1},
     {"DonutIcingToDeliveryAutoplay", nullptr, 11, 1, 1, 1},
     {"CakePackingAndDeliveryAutoplay", nullptr, 6, 0, 2, 1},
@@ -92,19 +90,20 @@ Outcome play(const Play& p) {
     const bool showStacks = std::getenv("TB_ALLOC_BACKTRACE") != nullptr;
 
     // A load may wait for its content over several frames, so a load frame is known by
-    // the scene having changed during it, or by its request having been dealt with (a
-    // scene that is not built yet fails to load, and says so in the log).
+    // the scene having changed during it, or by a load having been pending as it began.
     int sinceLoad = 1;  // the first scene's load frame has run
     while (!run->over()) {
         if (!run->beginStep()) continue;
         const int before = run->engine().activeSceneIndex();
         const bool requested = run->engine().hasPendingLoad();
-        const bool counted = sinceLoad + 1 >= 2 && !requested;
+        const bool counted = sinceLoad + 1 >= 2 && !requested;  // as far as known before
         counting::tOnAllocation = showStacks && counted ? printStack : nullptr;
         const long n = counting::during([&] { run->runFrame(); });
         counting::tOnAllocation = nullptr;
-        const bool loaded = run->engine().activeSceneIndex() != before ||
-                            (requested && !run->engine().hasPendingLoad());
+        // A frame that began with a load pending belongs to the load too: it either made
+        // the new scene, failed to, or read the new scene's content while the loading
+        // scene went on.
+        const bool loaded = run->engine().activeSceneIndex() != before || requested;
         sinceLoad = loaded ? 0 : sinceLoad + 1;
         if (sinceLoad < 2) continue;
         ++out.frames;

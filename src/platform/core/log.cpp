@@ -64,10 +64,10 @@ void Log::write(LogLevel level, std::string_view text) {
     if (listener_) listener_(lines_.back());
 }
 
-void Log::infoJoined(std::initializer_list<std::string_view> parts) {
+void Log::writeJoined(LogLevel level, std::initializer_list<std::string_view> parts) {
     joined_.clear();
     for (std::string_view part : parts) joined_.append(part);
-    write(LogLevel::Info, joined_);
+    write(level, joined_);
 }
 
 bool Log::contains(std::string_view text, LogLevel level) const {

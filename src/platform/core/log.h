@@ -30,8 +30,11 @@ class Log {
     void warning(std::string_view text) { write(LogLevel::Warning, text); }
     void error(std::string_view text) { write(LogLevel::Error, text); }
     void write(LogLevel level, std::string_view text);
-    // The parts written as one line: info({"drag script ", name}).
-    void infoJoined(std::initializer_list<std::string_view> parts);
+    // The parts written as one line: infoJoined({"drag script ", name}).
+    void infoJoined(std::initializer_list<std::string_view> parts) {
+        writeJoined(LogLevel::Info, parts);
+    }
+    void writeJoined(LogLevel level, std::initializer_list<std::string_view> parts);
 
     const std::vector<LogLine>& lines() const { return lines_; }
     bool contains(std::string_view text, LogLevel level) const;
