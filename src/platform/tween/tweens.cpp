@@ -164,6 +164,12 @@ Tween imageFill(UIImage& image, float fillAmount, float seconds) {
 // ---------------------------------------------------------------------------
 // Module
 
+namespace {
+// Summed steps of 1/60 s land a hair either side of a whole duration; this much short
+// still counts as the end.
+constexpr double kEndSlack = 1e-5;
+}  // namespace
+
 Tweens::Tweens(Engine& engine) : engine_(engine) {
     records_.reserve(kPrepared);
     free_.reserve(kPrepared);
@@ -188,7 +194,7 @@ Tween Tweens::create(Kind kind, Object& target, const Goal& goal, float seconds)
     r.target = Ref<Object>(target);
     r.goal = goal;
     r.duration = std::max(0.0f, seconds);
-    r.elapsed = 0;
+    r.elapsed = carry_;
     r.createdAt = engine_.time().time;
     (updating_ ? pending_ : order_).push_back(slot);
     return Tween(this, slot, r.generation);
@@ -258,11 +264,11 @@ void Tweens::update(std::uint32_t slot, float seconds, double now) {
     Object* target = r->target.get();
     if (!target || target->isDestroyed()) return finish(*r);
 
-    float advance = seconds;
+    double advance = seconds;
     if (!r->started) {
         r->started = true;
         // The clock runs from creation: made earlier in this frame, nothing has passed yet.
-        advance = static_cast<float>(std::max(0.0, now - r->createdAt));
+        advance = std::max(0.0, now - r->createdAt);
         if (r->onStart) {
             Callback<void()> callback = std::exchange(r->onStart, nullptr);
             const std::uint32_t generation = r->generation;
@@ -276,15 +282,20 @@ void Tweens::update(std::uint32_t slot, float seconds, double now) {
     }
 
     r->elapsed += advance;
-    const float u = r->duration > 0 ? std::min(r->elapsed / r->duration, 1.0f) : 1.0f;
+    const bool done = r->elapsed >= r->duration - kEndSlack;
+    const float u = done ? 1.0f : static_cast<float>(r->elapsed / r->duration);
     apply(*r, *target, u);
-    if (u < 1) return;
+    if (!done) return;
     if (r->kind == Kind::Move || r->kind == Kind::MoveLocal || r->kind == Kind::JumpLocal)
         static_cast<GameObject*>(target)->markArrived();
 
     Callback<void()> callback = std::move(r->onComplete);
+    const double overshoot = std::max(0.0, r->elapsed - r->duration);
     finish(*r);
-    if (callback) runCallback(slot, callback, "onComplete");
+    if (!callback) return;
+    const double outer = std::exchange(carry_, overshoot);
+    runCallback(slot, callback, "onComplete");
+    carry_ = outer;
 }
 
 void Tweens::capture(Record& r, Object& target) {

@@ -62,6 +62,10 @@ class Tween {
 //   updates (before the tween step) gets its first update in that frame's
 //   tween step, having advanced by nothing yet; one made by a tween callback
 //   gets it in the next frame, having advanced by that frame's time.
+// - It completes in the frame in which its duration of scaled time has passed
+//   (time is summed in double precision). A tween made by another's onComplete
+//   starts with the time by which that frame passed the other's end, so a chain
+//   of n tweens of d seconds ends at n·d, not a frame later per link.
 // - While the time scale is 0 tweens are held: no values, no callbacks.
 // - Tweens on one property all run, in creation order; the last write wins.
 // - They keep running on inactive objects. A destroyed target ends its tween
@@ -149,8 +153,8 @@ class Tweens final : public Module {
         Ref<Object> target;
         float from[4]{};
         Goal goal;
-        float duration = 0;
-        float elapsed = 0;
+        double duration = 0;
+        double elapsed = 0;
         double createdAt = 0;  // scaled time
         Callback<void()> onStart;
         Callback<void()> onComplete;
@@ -172,6 +176,9 @@ class Tweens final : public Module {
     std::vector<std::uint32_t> order_;    // running, in creation order
     std::vector<std::uint32_t> pending_;  // made during the pass
     bool updating_ = false;
+    // While an onComplete runs: how far the frame went past that tween's end. Tweens it
+    // makes start that far along.
+    double carry_ = 0;
 };
 
 }  // namespace rt
