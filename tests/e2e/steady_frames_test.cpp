@@ -19,6 +19,7 @@
 #include "app/automation.h"
 #include "app/headless_run.h"
 #include "app/options.h"
+#include "shell/shared_state.h"
 #include "support/counting_allocator.h"
 
 namespace game {
@@ -36,12 +37,16 @@ struct Play {
 // One row per station script; the autoplay rows pass through every station that is built.
 const Play kPlays[] = {
     {"CakeMixingScript", "cake_mixing.txt"},
+    {"CakeBakingScript", "cake_baking.txt", 4},
+    {"DonutFryingScript", "donut_frying.txt", 10},
     {"CakeIcingScript", "cake_icing.txt", 5},
     {"DonutIcingScript", "donut_icing.txt", 11},
     {"CakeIcingToDeliveryAutoplay", nullptr, 5, 0, 0, 1},
     {"DonutIcingToDeliveryAutoplay", nullptr, 11, 1, 1, 1},
     {"CakePackingAndDeliveryAutoplay", nullptr, 6, 0, 2, 1},
     {"DonutPackingAndDeliveryAutoplay", nullptr, 12, 1, 0, 1},
+    {"CakeWholeLoopAutoplay", nullptr, 0, 0, 1, 1},
+    {"DonutWholeLoopAutoplay", nullptr, 0, 1, 2, 1},
 };
 
 struct Costly {
@@ -67,6 +72,8 @@ void printStack(std::size_t size) {
 }
 
 Outcome play(const Play& p) {
+    // Each play starts as a fresh launch would: no choices left over from the one before.
+    game::resetSharedState();
     AppOptions options;
     options.mode = RunMode::Headless;
     options.scene = p.scene;

@@ -148,23 +148,24 @@ void BakingManager::BlueBtn() {
     playSound("Side Btn");
     blueIndi->setActive(false);
     rt::tween::moveTo(*blueIndi, kHintAtDoor, 1);
-    runOvenTimer({btnBlue,
-                  red,
-                  green,
-                  clock,
-                  needle,
-                  steam,
-                  {},
-                  rt::Ref<rt::GameObject>(cake()),
-                  rt::Ref<rt::GameObject>(batter()),
-                  [this] {
-                      setCollider(*finalDoor, true);
-                      blueIndi->setActive(true);
-                      showBurst(hit1);
-                      hideBurst(hit2);
-                      playSound("hit1");
-                  },
-                  {}});
+    timer_ = {btnBlue,
+              red,
+              green,
+              clock,
+              needle,
+              steam,
+              {},
+              rt::Ref<rt::GameObject>(cake()),
+              rt::Ref<rt::GameObject>(batter()),
+              [this] {
+                  setCollider(*finalDoor, true);
+                  blueIndi->setActive(true);
+                  showBurst(hit1);
+                  hideBurst(hit2);
+                  playSound("hit1");
+              },
+              {}};
+    runOvenTimer(timer_);
 }
 
 void BakingManager::FinalDoorOpen() {

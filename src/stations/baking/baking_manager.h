@@ -4,6 +4,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
+#include "stations/baking/oven_timer.h"
 
 namespace rt {
 class ParticleEffect;
@@ -67,6 +68,7 @@ class BakingManager final : public rt::Component {
     void Next();
 
   private:
+    OvenTimer timer_;  // the switch's run, read by its tweens until the dial has gone
     rt::GameObject& chosenShape() const;
     rt::GameObject& counterMold() const;
     rt::GameObject& ovenMold() const;

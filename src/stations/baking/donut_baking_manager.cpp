@@ -85,17 +85,26 @@ void DonutBakingManager::BlueBtn() {
     playSound("Side Btn");
     blueIndi->setActive(false);
     playSound("Fry Sound");
-    runOvenTimer({btnBlue, red, green, clock, needle, steam, bubble, bakedDonut, donut,
-                  [this] {
-                      stopSound("Fry Sound");
-                      showBurst(hit7);
-                      playSound("hit7");
-                  },
-                  [this] {
-                      rt::tween::moveTo(*catcher, kCatcherIn, 1).onComplete([this] {
-                          setCollider(*catcherColl, true);
-                      });
-                  }});
+    timer_ = {btnBlue,
+              red,
+              green,
+              clock,
+              needle,
+              steam,
+              bubble,
+              bakedDonut,
+              donut,
+              [this] {
+                  stopSound("Fry Sound");
+                  showBurst(hit7);
+                  playSound("hit7");
+              },
+              [this] {
+                  rt::tween::moveTo(*catcher, kCatcherIn, 1).onComplete([this] {
+                      setCollider(*catcherColl, true);
+                  });
+              }};
+    runOvenTimer(timer_);
 }
 
 void DonutBakingManager::Next() {

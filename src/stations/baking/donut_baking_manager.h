@@ -4,6 +4,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
+#include "stations/baking/oven_timer.h"
 
 namespace rt {
 class ParticleEffect;
@@ -56,6 +57,9 @@ class DonutBakingManager final : public rt::Component {
     void SwitchToFryer();
     void BlueBtn();
     void Next();
+
+  private:
+    OvenTimer timer_;  // the switch's run, read by its tweens until the dial has gone
 };
 
 }  // namespace game

@@ -1,7 +1,5 @@
 #include "stations/baking/oven_timer.h"
 
-#include <memory>
-
 #include "platform/core/game_object.h"
 #include "platform/effects/particle_effect.h"
 #include "platform/render/sprite.h"
@@ -30,7 +28,7 @@ void particles(const rt::Ref<rt::ParticleEffect>& effect, bool on) {
         effect->stop();
 }
 
-void timeIsUp(const std::shared_ptr<const OvenTimer>& t) {
+void timeIsUp(const OvenTimer* t) {
     particles(t->steam, false);
     particles(t->bubble, false);
     spriteOf(*t->red).color = kLampOn;
@@ -44,8 +42,8 @@ void timeIsUp(const std::shared_ptr<const OvenTimer>& t) {
 
 }  // namespace
 
-void runOvenTimer(OvenTimer timer) {
-    auto t = std::make_shared<const OvenTimer>(std::move(timer));
+void runOvenTimer(const OvenTimer& timer) {
+    const OvenTimer* t = &timer;
     setCollider(*t->btnBlue, false);
     spriteOf(*t->red).color = kLampDim;
     spriteOf(*t->green).color = kLampOn;

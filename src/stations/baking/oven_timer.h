@@ -37,7 +37,8 @@ struct OvenTimer {
     std::function<void()> whenClockGone;  // after the dial has left; may be empty
 };
 
-// Runs the timer from the tap on the switch (step 1 above) to its end.
-void runOvenTimer(OvenTimer timer);
+// Runs the timer from the tap on the switch (step 1 above) to its end. The timer is the
+// controller's own and must outlive the run, which reads it until the dial has gone.
+void runOvenTimer(const OvenTimer& timer);
 
 }  // namespace game
