@@ -10,7 +10,9 @@ printf '%b\n' "$text" >"$work/$name.txt"
 if [ "$mode" = window ]; then
     command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
     rm -f "$work/$name.display"
-    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/$name.display" \
+    # -noreset: otherwise the server resets when its last client leaves (the game's own
+    # look for a display does), and a window opened during the reset finds no display.
+    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$work/$name.display" \
         2>"$work/$name.xvfb.log" &
     xvfb=$!
     trap 'kill "$xvfb" 2>/dev/null; wait 2>/dev/null' EXIT

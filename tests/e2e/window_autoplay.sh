@@ -27,7 +27,9 @@ trap cleanup EXIT
 # A display of our own per run: with no window manager, a window is only focused (and so
 # not held as "away") when it is alone on its display. Xvfb writes the number it took to fd 3.
 start_display() {
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display_$1" 2>"$work/xvfb_$1.log" &
+    # -noreset: otherwise the server resets when its last client leaves (the game's own
+    # look for a display does), and a window opened during the reset finds no display.
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display_$1" 2>"$work/xvfb_$1.log" &
     xvfb_pids+=($!)
     for _ in $(seq 100); do [ -s "$work/display_$1" ] && break; sleep 0.1; done
     [ -s "$work/display_$1" ] || fail "Xvfb did not start: $(cat "$work/xvfb_$1.log")"
