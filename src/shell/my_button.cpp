@@ -13,7 +13,8 @@ RT_REGISTER(MyButton, RT_FIELD(targetObject) RT_FIELD(methodName) RT_FIELD(param
 void MyButton::onPress() {
     // Nothing on a tray answers before the tray has arrived: what it sets going expects
     // the tray where it stops. A tray that leaves again still answers (a second choice).
-    if (const rt::GameObject* holder = gameObject().parent(); holder && rt::tween::arriving(*holder))
+    if (const rt::GameObject* holder = gameObject().parent();
+        holder && rt::tween::arriving(*holder))
         return;
     if (parameterInt == kNoArgument)
         engine().sendMessage(*targetObject, methodName);

@@ -49,8 +49,8 @@ float HeadlessMixer::Voice::gainAt(double clockNow) const {
 }
 
 void HeadlessMixer::record(EventKind kind, const Voice& voice, double time, float fadeSeconds) {
-    const Event event{kind, voice.clip, time, voice.gainAt(clock_()), voice.loop, voice.id,
-                      fadeSeconds};
+    const Event event{kind,       voice.clip, time,       voice.gainAt(clock_()),
+                      voice.loop, voice.id,   fadeSeconds};
     if (listener_) listener_(event);
     if (keepEvents_) events_.push_back(event);
 }

@@ -209,10 +209,7 @@ void BakingManager::CakeJump() {
 
 void BakingManager::Next() {
     if (SettingHandler::isDrag) return;
-    playSound("Click");
-    openScene(engine(), kCakeIcingScene);
-    engine().service<rt::Analytics>().report("GamePlay", "NextLevelClicked",
-                                             "After Baking Complete of Cake ");
+    nextStation(engine(), kCakeIcingScene, "After Baking Complete of Cake ");
 }
 
 }  // namespace game

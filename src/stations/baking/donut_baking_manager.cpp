@@ -6,7 +6,6 @@
 #include "platform/effects/particle_effect.h"
 #include "platform/services/analytics.h"
 #include "platform/tween/tweens.h"
-#include "shell/scene_flow.h"
 #include "shell/setting_handler.h"
 #include "stations/baking/oven_timer.h"
 #include "stations/common/station_steps.h"
@@ -109,10 +108,7 @@ void DonutBakingManager::BlueBtn() {
 
 void DonutBakingManager::Next() {
     if (SettingHandler::isDrag) return;
-    playSound("Click");
-    openScene(engine(), kDonutIcingScene);
-    engine().service<rt::Analytics>().report("GamePlay", "NextLevelClicked",
-                                             "After Baking Complete of Donut ");
+    nextStation(engine(), kDonutIcingScene, "After Baking Complete of Donut ");
 }
 
 }  // namespace game

@@ -5,18 +5,27 @@
 #include <string>
 #include <utility>
 
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/effects/animator.h"
 #include "platform/effects/particle_effect.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/render/sprite.h"
+#include "platform/services/analytics.h"
 #include "platform/tween/tweens.h"
 #include "shell/audio_manager.h"
+#include "shell/scene_flow.h"
 
 namespace game {
 
 void playSound(std::string_view name) {
     AudioManager::instance->Play(name);
+}
+
+void nextStation(rt::Engine& engine, int scene, std::string_view label) {
+    playSound("Click");
+    openScene(engine, scene);
+    engine.service<rt::Analytics>().report("GamePlay", "NextLevelClicked", label);
 }
 
 void stopSound(std::string_view name) {

@@ -10,6 +10,7 @@
 #include "platform/core/ref.h"
 
 namespace rt {
+class Engine;
 class GameObject;
 class ParticleEffect;
 class Sprite;
@@ -21,6 +22,10 @@ namespace game {
 // The small steps that every station's sequences are made of.
 
 void playSound(std::string_view name);
+
+// A next button's step once the station is done: the click, the loading scene for
+// `scene`, then the "NextLevelClicked" report (the load takes effect after this step).
+void nextStation(rt::Engine& engine, int scene, std::string_view label);
 void stopSound(std::string_view name);
 
 // The object's first 2D collider on or off; objects without one are left alone.

@@ -6,7 +6,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/effects/particle_effect.h"
-#include "platform/services/analytics.h"
 #include "platform/tween/tweens.h"
 #include "shell/scene_flow.h"
 #include "shell/setting_handler.h"
@@ -62,9 +61,7 @@ void IcingDonutManager::FlowerSelection() {
 
 void IcingDonutManager::Next() {
     if (SettingHandler::isDrag) return;
-    playSound("Click");
-    openScene(engine(), kDonutPackingScene);
-    engine().service<rt::Analytics>().report("GamePlay", "NextLevelClicked", "AfterIcingComplete");
+    nextStation(engine(), kDonutPackingScene, "AfterIcingComplete");
     setCollider(*bakedDonut, true);
 }
 

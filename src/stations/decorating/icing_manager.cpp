@@ -119,9 +119,7 @@ void IcingManager::BunchSelection(int index) {
 
 void IcingManager::Next() {
     if (SettingHandler::isDrag) return;
-    playSound("Click");
-    openScene(engine(), kCakePackingScene);
-    engine().service<rt::Analytics>().report("GamePlay", "NextLevelClicked", "AfterIcingComplete");
+    nextStation(engine(), kCakePackingScene, "AfterIcingComplete");
 }
 
 const std::vector<rt::Ref<rt::GameObject>>* IcingManager::icingMaterials() const {

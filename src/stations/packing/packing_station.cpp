@@ -157,9 +157,7 @@ void PackingStation::Ribbons(int index) {
 
 void PackingStation::Next() {
     if (SettingHandler::isDrag) return;
-    playSound("Click");
-    openScene(engine(), twin().nextScene);
-    engine().service<rt::Analytics>().report("GamePlay", "NextLevelClicked", twin().endLabel);
+    nextStation(engine(), twin().nextScene, twin().endLabel);
 }
 
 bool PackingStation::indexIsIn(const std::vector<rt::Ref<rt::GameObject>>& list, int index,

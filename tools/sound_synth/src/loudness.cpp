@@ -29,10 +29,10 @@ struct Section {
 };
 
 std::vector<double> weightedPower(const std::vector<float>& samples, int rate) {
-    std::array<Section, 6> chain{Section::make(20.6, rate, true),  Section::make(20.6, rate, true),
-                                 Section::make(107.7, rate, true), Section::make(737.9, rate, true),
-                                 Section::make(12194, rate, false),
-                                 Section::make(12194, rate, false)};
+    std::array<Section, 6> chain{
+        Section::make(20.6, rate, true),   Section::make(20.6, rate, true),
+        Section::make(107.7, rate, true),  Section::make(737.9, rate, true),
+        Section::make(12194, rate, false), Section::make(12194, rate, false)};
     std::vector<double> power(samples.size());
     for (size_t i = 0; i < samples.size(); ++i) {
         double x = samples[i];

@@ -11,7 +11,8 @@
 int main(int argc, char** argv) {
     const bool loudness = argc >= 3 && std::strcmp(argv[1], "--loudness") == 0;
     if (argc != 3 && !loudness) {
-        std::fprintf(stderr, "usage: %s RECIPE.jsonc OUT.wav\n       %s --loudness RECIPE.jsonc...\n",
+        std::fprintf(stderr,
+                     "usage: %s RECIPE.jsonc OUT.wav\n       %s --loudness RECIPE.jsonc...\n",
                      argc > 0 ? argv[0] : "sound_synth", argc > 0 ? argv[0] : "sound_synth");
         return 2;
     }

@@ -5,11 +5,11 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/backends/common/frame_drawer.h"
+#include "platform/backends/common/screen_overlay.h"
 #include "platform/backends/gles2/image_file.h"
 #include "platform/backends/gles2/renderer.h"
-#include "platform/backends/common/frame_drawer.h"
 #include "platform/backends/sdl/gl_context.h"
-#include "platform/backends/common/screen_overlay.h"
 #include "platform/core/engine.h"
 #include "platform/render/screen.h"
 

@@ -12,6 +12,7 @@
 
 namespace synth {
 
-double loudestWindowDbA(const std::vector<float>& samples, int sampleRate, double windowSeconds = 0.1);
+double loudestWindowDbA(const std::vector<float>& samples, int sampleRate,
+                        double windowSeconds = 0.1);
 
 }  // namespace synth
