@@ -69,6 +69,10 @@ class Transform {
     // The shadow a lifted item casts, 0..1 (drawn by the render model under its sprite).
     float& shadow() { return shadow_; }
     float shadow() const { return shadow_; }
+    // Drawn in front, with its children, while set (a chosen button's pop): in a canvas after
+    // its siblings, in the world after every sprite of its sorting order. Drawing only.
+    bool& front() { return front_; }
+    bool front() const { return front_; }
     // Animator pose and feedback together: how the object is drawn.
     Pose drawnPose() const { return feel_.over(pose_); }
     Vec3 transformPoint(Vec3 local) const;
@@ -100,6 +104,7 @@ class Transform {
     Pose pose_;
     Pose feel_;
     float shadow_ = 0;
+    bool front_ = false;
 };
 
 }  // namespace rt

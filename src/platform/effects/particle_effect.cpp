@@ -41,6 +41,7 @@ void ParticleEffect::play() {
     // activation plays it (playOnEnable).
     if (!isActiveAndEnabled()) return;
     ensurePool();
+    ++plays_;
     random_.reseed(static_cast<std::uint64_t>(static_cast<std::uint32_t>(seed)));
     cycleTime_ = 0;
     rateDebt_ = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -75,6 +76,8 @@ class ParticleEffect final : public Component, public DrawContributor {
     // Playing, or particles still alive after a stop.
     bool isAlive() const { return playing_ || count_ > 0; }
     int particleCount() const { return count_; }
+    // How many times it has been played (what shows with it, a chosen button's pop, follows it).
+    std::uint32_t plays() const { return plays_; }
     std::span<const Particle> particles() const {
         return {pool_.data(), static_cast<size_t>(count_)};
     }
@@ -100,6 +103,7 @@ class ParticleEffect final : public Component, public DrawContributor {
 
     std::vector<Particle> pool_;
     int count_ = 0;
+    std::uint32_t plays_ = 0;
     Random random_;
     float cycleTime_ = 0;
     float rateDebt_ = 0;  // fractional particles owed by the rate

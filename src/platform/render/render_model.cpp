@@ -109,16 +109,20 @@ void RenderModel::build(DrawList& out) {
     out_ = nullptr;
 }
 
-void RenderModel::addWorld(int order, const WorldItem& item) {
+void RenderModel::addWorld(int order, bool front, const WorldItem& item) {
     const auto index = static_cast<std::uint32_t>(world_.size());
-    keys_.push_back({static_cast<std::int64_t>(order) * (std::int64_t{1} << 32) + index, index});
+    // An object drawn in front comes after everything else of its order.
+    const std::int64_t inFront = front ? std::int64_t{1} << 31 : 0;
+    keys_.push_back(
+        {static_cast<std::int64_t>(order) * (std::int64_t{1} << 32) + inFront + index, index});
     world_.push_back(item);
 }
 
 void RenderModel::visitWorld(GameObject& object, const Affine2& parent, float parentAlpha,
-                             bool underCanvas) {
+                             bool underCanvas, bool front) {
     if (object.isDestroyed() || !object.activeSelf()) return;
     const Transform& t = object.transform();
+    front = front || t.front();
     const Affine2 toWorld = parent * localAffine(t, true);
     const float alpha = parentAlpha * t.pose().alpha * t.feel().alpha;
 
@@ -130,7 +134,7 @@ void RenderModel::visitWorld(GameObject& object, const Affine2& parent, float pa
             case Kind::Sprite: {
                 const auto& sprite = static_cast<const Sprite&>(c);
                 if (!hasView_ || sprite.image.empty() || sprite.color.a * alpha <= 0) break;
-                addWorld(sprite.sortingOrder, {&sprite, false, alpha, toWorld});
+                addWorld(sprite.sortingOrder, front, {&sprite, false, alpha, toWorld});
                 break;
             }
             case Kind::Mask: {
@@ -153,7 +157,8 @@ void RenderModel::visitWorld(GameObject& object, const Affine2& parent, float pa
                 if (underCanvas)
                     overCanvas_.push_back(contributor);
                 else
-                    addWorld(contributor->drawSortingOrder(), {contributor, true, alpha, toWorld});
+                    addWorld(contributor->drawSortingOrder(), front,
+                             {contributor, true, alpha, toWorld});
                 break;
             }
             case Kind::Image:
@@ -162,7 +167,7 @@ void RenderModel::visitWorld(GameObject& object, const Affine2& parent, float pa
         }
     }
     for (int i = 0; i < object.childCount(); ++i)
-        visitWorld(*object.child(i), toWorld, alpha, underCanvas);
+        visitWorld(*object.child(i), toWorld, alpha, underCanvas, front);
 }
 
 void RenderModel::visitCanvas(GameObject& object, const Canvas& canvas, const Affine2& parent,
@@ -191,8 +196,11 @@ void RenderModel::visitCanvas(GameObject& object, const Canvas& canvas, const Af
             out.overlay.push_back(quad);
         }
     }
-    for (int i = 0; i < object.childCount(); ++i)
-        visitCanvas(*object.child(i), canvas, toCanvas, drawnAlpha, canvasToClip, out);
+    // Children drawn in front (a chosen button's pop) come after their siblings.
+    for (const bool front : {false, true})
+        for (int i = 0; i < object.childCount(); ++i)
+            if (GameObject& child = *object.child(i); child.transform().front() == front)
+                visitCanvas(child, canvas, toCanvas, drawnAlpha, canvasToClip, out);
 }
 
 }  // namespace rt

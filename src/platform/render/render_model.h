@@ -43,9 +43,11 @@ class DrawContributor {
 //   window's shape, and no world);
 // - masks: every enabled SpriteMask, in hierarchy order;
 // - world: enabled sprites with an image, and draw contributors, by sorting
-//   order, then hierarchy order;
+//   order, then hierarchy order (an object drawn in front, Transform::front(),
+//   after the rest of its order);
 // - overlay: the canvases by their sorting order, then hierarchy order, each
-//   with its UI images in hierarchy order; then the draw contributors (a
+//   with its UI images in hierarchy order (children drawn in front after their
+//   siblings); then the draw contributors (a
 //   button's burst) that sit under a canvas, so they burst in front of it.
 // Quads are placed by the drawn transform (animator poses included) and their
 // alpha is multiplied by the drawn alpha. Inactive objects, disabled components,
@@ -83,9 +85,9 @@ class RenderModel final : public Module {
     };
 
     Kind kindOf(const Component& component);
-    void addWorld(int order, const WorldItem& item);
+    void addWorld(int order, bool front, const WorldItem& item);
     void visitWorld(GameObject& object, const Affine2& parent, float parentAlpha,
-                    bool underCanvas = false);
+                    bool underCanvas = false, bool front = false);
     void visitCanvas(GameObject& object, const Canvas& canvas, const Affine2& parent, float alpha,
                      const Affine2& canvasToClip, DrawList& out);
 
