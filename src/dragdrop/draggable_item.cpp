@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "dragdrop/hint_hand.h"
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/effects/animator.h"
@@ -182,8 +183,13 @@ void DraggableItem::run(const KindStep& step, const KindRow& row) {
     switch (step.does) {
         case Does::showIndicator:
         case Does::hideIndicator:
-            if (rt::GameObject* hint = indicatorOf(row))
-                hint->setActive(step.does == Does::showIndicator);
+            if (rt::GameObject* hint = indicatorOf(row)) {
+                const bool show = step.does == Does::showIndicator;
+                // A hand that glides starts from the item held, whichever of its kind.
+                if (auto* hand = hint->getComponent<HintHand>(); hand && show)
+                    hand->startFrom(gameObject());
+                hint->setActive(show);
+            }
             break;
         case Does::animatorOn:
         case Does::animatorOff:

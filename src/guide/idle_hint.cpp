@@ -1,11 +1,9 @@
 #include "guide/idle_hint.h"
 
-#include <cmath>
-
+#include "dragdrop/hint_hand.h"
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/input/input.h"
-#include "platform/render/camera.h"
 #include "platform/render/sprite.h"
 #include "platform/services/ads.h"
 #include "shell/setting_handler.h"
@@ -15,15 +13,21 @@ namespace game {
 RT_REGISTER(IdleHint, RT_FIELD(idleSeconds) RT_FIELD(hand));
 
 namespace {
-constexpr int kHandOrder = 900;     // above every station sprite, held items included
-constexpr float kTapCycle = 1.2f;   // one press: down, hold, up, rest
-constexpr float kDragCycle = 2.4f;  // one glide: appear, glide, hold, fade
-constexpr float kRubCycle = 3.6f;   // appear, glide, rub to and fro, fade
-constexpr float kRubReach = 0.7f;   // world units either side of the target
-constexpr float kRubHertz = 1.5f;
-constexpr float kHandScale = 0.8f;
 // While nothing can be done (an animation plays), ask again this often, not every frame.
 constexpr float kAskAgainSeconds = 0.25f;
+
+HintMode modeOf(GuideAction::Kind kind) {
+    switch (kind) {
+        case GuideAction::Kind::Drag:
+            return HintMode::glide;
+        case GuideAction::Kind::Rub:
+            return HintMode::rub;
+        case GuideAction::Kind::Tap:
+        case GuideAction::Kind::Click:
+            break;
+    }
+    return HintMode::tap;
+}
 }  // namespace
 
 void IdleHint::start() {
@@ -32,10 +36,7 @@ void IdleHint::start() {
     line_.reserve(96);
     if (!hand) {
         rt::GameObject& made = engine().createObject("Hand", gameObject().scene(), &gameObject());
-        auto& sprite = made.addComponent<rt::Sprite>();
-        sprite.image = kHandImage;
-        sprite.sortingOrder = kHandOrder;
-        sprite.pivot = {0.4f, 0.97f};  // the fingertip
+        dressHintHand(made.addComponent<rt::Sprite>());
         hand = made.ref();
     }
     hand->setActive(false);
@@ -61,51 +62,16 @@ bool IdleHint::pickAction() {
     return false;
 }
 
-rt::Vec3 IdleHint::worldPointOf(const rt::GameObject& object) const {
-    const rt::Camera* camera = rt::Camera::main(engine());
-    if (!camera) return object.transform().position();
-    return camera->screenToWorld(touchPoint(engine(), object));
-}
-
+// The same motion as every indicator's hand, between the points a finger would touch.
 void IdleHint::place(float t) {
-    const bool glides =
-        action_.kind == GuideAction::Kind::Drag || action_.kind == GuideAction::Kind::Rub;
-    if (!action_.object || (glides && !action_.onto)) {
+    const HintMode mode = modeOf(action_.kind);
+    if (!action_.object || (mode != HintMode::tap && !action_.onto)) {
         hide();
         return;
     }
-    rt::Transform& h = hand->transform();
-    auto* sprite = hand->getComponent<rt::Sprite>();
-    const rt::Vec3 from = worldPointOf(*action_.object);
-    float scale = kHandScale;
-    float alpha = 1;
-    rt::Vec3 at = from;
-    if (action_.kind == GuideAction::Kind::Rub) {
-        // Appear on the item, glide over the target, rub to and fro there, fade, again.
-        const rt::Vec3 to = worldPointOf(*action_.onto);
-        const float u = std::clamp((t - 0.3f) / 0.9f, 0.0f, 1.0f);
-        const float e = u * u * (3 - 2 * u);
-        at = from + (to - from) * e;
-        if (t > 1.2f) at.x += kRubReach * std::sin((t - 1.2f) * kRubHertz * 2 * 3.14159265f);
-        if (t < 0.3f) scale = kHandScale * (1.1f - 0.1f * t / 0.3f);
-        if (t > 3.2f) alpha = std::max(0.0f, 1 - (t - 3.2f) / 0.4f);
-    } else if (action_.kind == GuideAction::Kind::Drag) {
-        // Appear on the item, glide to the target (eased), rest there, fade, again.
-        const rt::Vec3 to = worldPointOf(*action_.onto);
-        const float u = std::clamp((t - 0.4f) / 1.3f, 0.0f, 1.0f);
-        const float e = u * u * (3 - 2 * u);
-        at = from + (to - from) * e;
-        if (t < 0.4f) scale = kHandScale * (1.1f - 0.1f * t / 0.4f);
-        if (t > 2.0f) alpha = std::max(0.0f, 1 - (t - 2.0f) / 0.4f);
-    } else {
-        // A press: the hand dips and shrinks a little, as a finger pressing down.
-        const float press = std::sin(std::clamp(t / 0.6f, 0.0f, 1.0f) * 3.14159265f);
-        scale = kHandScale * (1 - 0.12f * press);
-        at.y -= 0.15f * press;
-    }
-    h.setPosition(at);
-    h.setLocalScale({scale, scale, 1});
-    if (sprite) sprite->color.a = alpha;
+    const rt::Vec3 from = hintPointOf(engine(), *action_.object);
+    const rt::Vec3 to = mode == HintMode::tap ? from : hintPointOf(engine(), *action_.onto);
+    placeHintHand(hand->transform(), hintPose(mode, t, from, to));
 }
 
 void IdleHint::update() {
@@ -123,10 +89,13 @@ void IdleHint::update() {
     }
     idle_ += engine().time().unscaledDeltaTime;
     if (idle_ < idleSeconds) return;
+    // One hand at a time: a hint that the station shows already says what to do next.
+    if (engine().findObjectOfType<HintHand>()) {
+        hide();
+        return;
+    }
 
-    const float cycle = action_.kind == GuideAction::Kind::Rub    ? kRubCycle
-                        : action_.kind == GuideAction::Kind::Drag ? kDragCycle
-                                                                  : kTapCycle;
+    const float cycle = hintTimings(modeOf(action_.kind)).cycle();
     if (!showing_ || cycle_ >= cycle) {
         if (!showing_ && idle_ < nextAsk_) return;
         // A new cycle shows what is possible now: the last one may have become stale.

@@ -6,20 +6,16 @@
 #include "platform/core/module.h"
 #include "platform/core/ref.h"
 
-namespace rt {
-class Sprite;
-}
-
 namespace game {
 
 // A friendly hand that shows a child who has not touched the screen for a while what the
 // station wants next: it presses on the thing to tap, or glides from the item to where it
-// goes. Any touch sends it away and starts the wait again. It stays away while play is held
-// (a panel or prompt: the input lock or a time scale of 0; an interstitial on the screen).
+// goes, with the same hand and motion as the stations' own hints (dragdrop/hint_hand.h).
+// Any touch sends it away and starts the wait again. It stays away while play is held
+// (a panel or prompt: the input lock or a time scale of 0; an interstitial on the screen),
+// and while the station shows a hint of its own, so there is never more than one hand.
 class IdleHint final : public rt::Component {
   public:
-    static constexpr const char* kHandImage = "guide/hand";
-
     float idleSeconds = 6;         // of real time without a touch before the hand comes
     rt::Ref<rt::GameObject> hand;  // made at start when not set
 
@@ -34,7 +30,6 @@ class IdleHint final : public rt::Component {
     bool playHeld() const;
     void hide();
     bool pickAction();
-    rt::Vec3 worldPointOf(const rt::GameObject& object) const;
     void place(float cycleTime);
 
     rt::Vec2 lastPointer_{};

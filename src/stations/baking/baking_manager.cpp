@@ -10,6 +10,7 @@
 #include "platform/tween/tweens.h"
 #include "shell/scene_flow.h"
 #include "shell/setting_handler.h"
+#include "stations/baking/mold_grid.h"
 #include "stations/baking/oven_timer.h"
 #include "stations/common/station_steps.h"
 
@@ -37,8 +38,6 @@ namespace {
 
 constexpr int kCakeIcingScene = 5;
 
-constexpr rt::Vec3 kGridShown{-6.5f, 0, 0};
-constexpr rt::Vec3 kGridGone{-20, 0, 0};
 constexpr rt::Vec3 kMoldOnCounter{-1.1f, -1.07f, 0};  // local
 constexpr rt::Vec3 kOvenBeside{5.6f, 1.9f, 0};
 constexpr rt::Vec3 kOvenCentred{-0.04f, 0.01f, 0};
@@ -72,7 +71,7 @@ rt::GameObject& BakingManager::cake() const {
 
 void BakingManager::start() {
     applyCameraRule(engine());
-    rt::tween::moveTo(*grid, kGridShown, 1).onStart([] { playSound("Back Swipe"); });
+    rt::tween::moveTo(*grid, kMoldGridShown, 1).onStart([] { playSound("Back Swipe"); });
     rt::GameObject& shape = chosenShape();
     setCollider(shape, true);
     setAnimator(shape, true);
@@ -85,7 +84,7 @@ void BakingManager::ButtonClicked(int index) {
     if (SettingHandler::isDrag) return;
     playSound("Side Btn");
     moldIndex = index;
-    rt::tween::moveTo(*grid, kGridGone, 1);
+    rt::tween::moveTo(*grid, kMoldGridGone, 1);
     setAnimator(chosenShape(), false);
     rt::tween::moveLocalTo(counterMold(), kMoldOnCounter, 1)
         .onStart([] { playSound("Back Swipe Obj"); })

@@ -7,6 +7,7 @@
 #include "platform/services/analytics.h"
 #include "platform/tween/tweens.h"
 #include "shell/setting_handler.h"
+#include "stations/baking/mold_grid.h"
 #include "stations/baking/oven_timer.h"
 #include "stations/common/station_steps.h"
 
@@ -28,8 +29,6 @@ namespace {
 
 constexpr int kDonutIcingScene = 11;
 
-constexpr rt::Vec3 kGridShown{-6.5f, 0, 0};
-constexpr rt::Vec3 kGridGone{-20, 0, 0};
 constexpr rt::Vec3 kMoldPlaced{-0.11f, -1.57f, 0};
 constexpr rt::Vec3 kTrayIn{-5.16f, -1.44f, 0};
 constexpr rt::Vec3 kPanIn{2.85f, -0.65f, 0};
@@ -40,7 +39,7 @@ constexpr rt::Vec3 kCatcherIn{-6.59f, 3.27f, 0};
 void DonutBakingManager::start() {
     engine().service<rt::Analytics>().report("GamePlay", "GamePlayStartWithLevel",
                                              "Baking Scene Started of Donut ");
-    rt::tween::moveTo(*moldGrid, kGridShown, 1);
+    rt::tween::moveTo(*moldGrid, kMoldGridShown, 1);
 }
 
 void DonutBakingManager::Molds(int index) {
@@ -55,7 +54,7 @@ void DonutBakingManager::Molds(int index) {
         showBurst(hit4);
         playSound("hit4");
     });
-    rt::tween::moveTo(*moldGrid, kGridGone, 1).onStart([] { playSound("Back Swipe"); });
+    rt::tween::moveTo(*moldGrid, kMoldGridGone, 1).onStart([] { playSound("Back Swipe"); });
 }
 
 // Taken under the input lock too: the switch comes in scaled time, after the panel closes.
