@@ -49,9 +49,11 @@ soak: build
 	python3 tests/monkey/run_monkey.py $(GAME) tests/monkey/scenes.txt $(BUILD)/soak \
 		--runs $${RUNS:-10000} --jobs $${JOBS:-2}
 
-# The long fuzzing run: ROUNDS mutated inputs per kind of file (figures in docs/reliability.md).
+# The long fuzzing run: libFuzzer for FUZZ_SECONDS on each kind of file, four at a time, under
+# ASan and UBSan (figures in docs/reliability.md). Needs clang; skipped without it.
+FUZZ_SECONDS ?= 300
 fuzz: build
-	TB_FUZZ_ROUNDS=$${ROUNDS:-1000000} ctest --preset $(PRESET) -L fuzz --timeout 36000
+	TB_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --preset $(PRESET) -L fuzz -j4 --timeout $$(( $(FUZZ_SECONDS) * 2 + 300 ))
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.2; done

@@ -26,9 +26,14 @@ function(tb_glob_sources out)
 endfunction()
 
 # Leaves the note beside a program of the build tree that tells it where the game's content
-# is: scenes from the repository, images and sounds from this build. Installing copies the
-# program alone, so an installed game finds its content relative to itself instead.
+# is: scenes from the repository, images and sounds from this build (or TB_COOKED_DIR, for a
+# tree that cooks nothing). Installing copies the program alone, so an installed game finds
+# its content relative to itself instead.
 function(tb_content_note target)
+  set(cooked ${PROJECT_BINARY_DIR}/assets)
+  if(TB_COOKED_DIR)
+    set(cooked ${TB_COOKED_DIR})
+  endif()
   file(GENERATE OUTPUT $<TARGET_FILE_DIR:${target}>/content-folders.txt
-       CONTENT "source=${PROJECT_SOURCE_DIR}/assets\ncooked=${PROJECT_BINARY_DIR}/assets\n")
+       CONTENT "source=${PROJECT_SOURCE_DIR}/assets\ncooked=${cooked}\n")
 endfunction()
