@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/temp_dir.h"
@@ -125,6 +126,90 @@ TEST(PngFile, AGoodPictureDecodesAndAMissingOneSaysSo) {
 
     EXPECT_FALSE(readPng(dir.path() / "nothing.png", &why));
     EXPECT_NE(why.find("cannot open"), std::string::npos) << why;
+}
+
+// A PNG's chunks, and the file they make: its image data can then be cut into several IDAT
+// chunks, some of them empty, as other writers do.
+struct Chunk {
+    std::string type;
+    Bytes data;
+};
+
+std::uint32_t crc32(const std::string& type, const Bytes& data) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    auto add = [&crc](unsigned char byte) {
+        crc ^= byte;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    };
+    for (const char c : type) add(static_cast<unsigned char>(c));
+    for (const unsigned char b : data) add(b);
+    return ~crc;
+}
+
+std::vector<Chunk> chunksOf(const Bytes& png) {
+    std::vector<Chunk> chunks;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const size_t n = size_t{png[at]} << 24 | size_t{png[at + 1]} << 16 |
+                         size_t{png[at + 2]} << 8 | size_t{png[at + 3]};
+        chunks.push_back({std::string(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                                      png.begin() + static_cast<std::ptrdiff_t>(at + 8)),
+                          Bytes(png.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                                png.begin() + static_cast<std::ptrdiff_t>(at + 8 + n))});
+        at += 12 + n;
+    }
+    return chunks;
+}
+
+Bytes pngOf(const std::vector<Chunk>& chunks) {
+    Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    for (const Chunk& c : chunks) {
+        const size_t at = png.size();
+        png.resize(at + 8);
+        put32be(png, at, static_cast<std::uint32_t>(c.data.size()));
+        std::memcpy(&png[at + 4], c.type.data(), 4);
+        png.insert(png.end(), c.data.begin(), c.data.end());
+        png.resize(png.size() + 4);
+        put32be(png, png.size() - 4, crc32(c.type, c.data));
+    }
+    return png;
+}
+
+// An empty IDAT chunk carries nothing of the picture: wherever it stands (first of all, where
+// the decoder had no buffer yet to copy into), the picture decodes to the same pixels.
+TEST(PngFile, EmptyImageDataChunksChangeNothing) {
+    test::TempDir dir;
+    Image image;
+    image.width = 5;
+    image.height = 4;
+    for (int i = 0; i < 5 * 4 * 4; ++i) image.rgba.push_back(static_cast<unsigned char>(i * 37));
+    ASSERT_TRUE(writePng(dir.path() / "p.png", image));
+    const Bytes original = readAll(dir.path() / "p.png");
+    const std::vector<Chunk> written = chunksOf(original);
+    ASSERT_EQ(pngOf(written), original);
+    ASSERT_EQ(written.size(), 3u);  // IHDR, IDAT, IEND
+    ASSERT_EQ(written[1].type, "IDAT");
+    const Bytes& data = written[1].data;
+    const Chunk first{"IDAT", Bytes(data.begin(), data.begin() + 5)};
+    const Chunk rest{"IDAT", Bytes(data.begin() + 5, data.end())};
+    const Chunk empty{"IDAT", {}};
+
+    const std::pair<const char*, std::vector<Chunk>> cases[] = {
+        {"first", {empty, first, rest}},
+        {"between", {first, empty, rest}},
+        {"last", {first, rest, empty}},
+        {"several", {empty, empty, first, empty, rest, empty}},
+    };
+    for (const auto& [where, idat] : cases) {
+        std::vector<Chunk> chunks{written[0]};
+        chunks.insert(chunks.end(), idat.begin(), idat.end());
+        chunks.push_back(written[2]);
+        std::string why;
+        const auto decoded = decodePng(pngOf(chunks), "p.png", &why);
+        ASSERT_TRUE(decoded) << where << ": " << why;
+        EXPECT_EQ(decoded->width, 5) << where;
+        EXPECT_EQ(decoded->height, 4) << where;
+        EXPECT_EQ(decoded->rgba, image.rgba) << where;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/backends/gles2/image_file.h"
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -39,6 +40,39 @@ std::optional<Image> refuse(std::string* why, const std::string& reason,
     return std::nullopt;
 }
 
+// The decoder copies each IDAT chunk's data into a buffer that it makes at the first data it
+// sees, so an empty IDAT that comes first is a copy of nothing into a null pointer: undefined
+// behaviour, which an optimiser may take as leave to drop the decoder's later checks of that
+// pointer. Empty IDAT chunks carry nothing of the picture (the image data is their contents
+// joined), so they are left out before decoding. Nothing to leave out: nothing returned. The
+// walk stops at a chunk that runs past the end; the decoder refuses such a file itself.
+std::optional<std::vector<unsigned char>> withoutEmptyImageData(
+    std::span<const unsigned char> png) {
+    constexpr std::size_t kChunkFrame = 12;  // length, type, CRC
+    auto length = [&](std::size_t at) {
+        return std::uint32_t{png[at]} << 24 | std::uint32_t{png[at + 1]} << 16 |
+               std::uint32_t{png[at + 2]} << 8 | std::uint32_t{png[at + 3]};
+    };
+    std::vector<std::size_t> empty;
+    for (std::size_t at = sizeof kPngSignature; at + kChunkFrame <= png.size();) {
+        const std::uint32_t n = length(at);
+        if (n == 0 && std::memcmp(&png[at + 4], "IDAT", 4) == 0) empty.push_back(at);
+        if (n > png.size() - at - kChunkFrame) break;
+        at += kChunkFrame + n;
+    }
+    if (empty.empty()) return std::nullopt;
+    std::vector<unsigned char> kept;
+    kept.reserve(png.size());
+    std::size_t from = 0;
+    for (const std::size_t at : empty) {
+        kept.insert(kept.end(), png.begin() + static_cast<std::ptrdiff_t>(from),
+                    png.begin() + static_cast<std::ptrdiff_t>(at));
+        from = at + kChunkFrame;
+    }
+    kept.insert(kept.end(), png.begin() + static_cast<std::ptrdiff_t>(from), png.end());
+    return kept;
+}
+
 }  // namespace
 
 std::optional<Image> readPng(const std::filesystem::path& file, std::string* why) {
@@ -65,6 +99,8 @@ std::optional<Image> decodePng(std::span<const unsigned char> bytes,
         return refuse(why, "not a PNG file", file);
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return refuse(why, "the picture file is too large", file);
+    const std::optional<std::vector<unsigned char>> kept = withoutEmptyImageData(bytes);
+    if (kept) bytes = *kept;
     const auto* data = bytes.data();
     const int length = static_cast<int>(bytes.size());
     // The header says how big the picture claims to be: refuse a giant before decoding it.
