@@ -99,7 +99,7 @@ rt::VoiceId TracingMixer::start(std::string_view clip, float gain, bool loop) {
     return id;
 }
 
-void TracingMixer::stop(rt::VoiceId voice) {
+void TracingMixer::forget(rt::VoiceId voice) {
     for (auto it = voices_.begin(); it != voices_.end(); ++it)
         if (it->first == voice) {
             // Only a voice still sounding is a stop worth telling.
@@ -107,7 +107,16 @@ void TracingMixer::stop(rt::VoiceId voice) {
             voices_.erase(it);
             break;
         }
+}
+
+void TracingMixer::stop(rt::VoiceId voice) {
+    forget(voice);
     inner_->stop(voice);
+}
+
+void TracingMixer::fade(rt::VoiceId voice, float gain, float seconds, bool thenStop) {
+    if (thenStop) forget(voice);
+    inner_->fade(voice, gain, seconds, thenStop);
 }
 
 void HeadlessAds::advance(double seconds) {

@@ -53,6 +53,8 @@ class TracingMixer final : public rt::Mixer {
     rt::VoiceId start(std::string_view clip, float gain, bool loop) override;
     void stop(rt::VoiceId voice) override;
     void setGain(rt::VoiceId voice, float gain) override { inner_->setGain(voice, gain); }
+    // A fade that ends the voice is traced as its stop.
+    void fade(rt::VoiceId voice, float gain, float seconds, bool thenStop) override;
     bool isPlaying(rt::VoiceId voice) const override { return inner_->isPlaying(voice); }
     float clipLength(std::string_view clip) override { return inner_->clipLength(clip); }
     void preload(std::string_view clip) override { inner_->preload(clip); }
@@ -61,6 +63,9 @@ class TracingMixer final : public rt::Mixer {
     void resumeAll() override { inner_->resumeAll(); }
 
   private:
+    // Tells the trace that the voice stops (if it still sounds) and lets go of its name.
+    void forget(rt::VoiceId voice);
+
     std::unique_ptr<rt::Mixer> inner_;
     Listener listener_;
     std::vector<std::pair<rt::VoiceId, std::string>> voices_;

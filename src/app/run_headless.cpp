@@ -112,7 +112,10 @@ bool HeadlessRun::beginStep() {
     // runs (the game is held, as on a phone), but the run's clock goes on until it closes.
     clock_ += kStep;
     if (ads_) ads_->advance(kStep);
-    if (ads_ && ads_->interstitialCovering()) {
+    const bool covered = ads_ && ads_->interstitialCovering();
+    // Sound is held under the card as the window and the page hold it.
+    engine_.module<rt::Audio>().hostPass(covered);
+    if (covered) {
         automation_->pollAds();
         return false;
     }

@@ -53,11 +53,13 @@ after(async () => {
   server?.close();
 });
 
-// A page in a fresh profile. `touch`: a touch screen (taps are touch events).
-async function open(t, query = "", { touch = false } = {}) {
+// A page in a fresh profile. `touch`: a touch screen (taps are touch events); `before`: a
+// function run in the page before any of its own scripts.
+async function open(t, query = "", { touch = false, before = null } = {}) {
   const context = await browser.newContext({
     viewport: { width: 1280, height: 720 }, hasTouch: touch, isMobile: false,
   });
+  if (before) await context.addInitScript(before);
   const page = await context.newPage();
   page.on("console", (m) => consoleLines.push({ test: t.name, type: m.type(), text: m.text() }));
   page.on("pageerror", (e) => consoleLines.push({ test: t.name, type: "error", text: String(e) }));
@@ -139,6 +141,108 @@ test("taps through the product and recipe choice reach the mixing station", asyn
   await waitForScene(page, 3);
   await whenReady(page, "Grid/EggsButton");  // the grid has slid in
   await shot(page, "mixing");
+  await context.close();
+});
+
+// Every gain change of the page's sound, as the game's OpenAL asks Web Audio for it: ramps
+// (which do not click) and values set at once (which do), on each voice's gain by number.
+function listenToGains() {
+  window.tbGains = [];
+  const gains = new WeakMap();
+  let voices = 0;
+  const createGain = AudioContext.prototype.createGain;
+  AudioContext.prototype.createGain = function () {
+    const node = createGain.call(this);
+    gains.set(node.gain, ++voices);
+    return node;
+  };
+  const note = (param, how, value) => {
+    if (gains.has(param)) window.tbGains.push({ voice: gains.get(param), how, value, t: performance.now() });
+  };
+  const ramp = AudioParam.prototype.linearRampToValueAtTime;
+  AudioParam.prototype.linearRampToValueAtTime = function (value, when) {
+    note(this, "ramp", value);
+    return ramp.call(this, value, when);
+  };
+  const value = Object.getOwnPropertyDescriptor(AudioParam.prototype, "value");
+  Object.defineProperty(AudioParam.prototype, "value", {
+    get: value.get,
+    set(v) { note(this, "set", v); value.set.call(this, v); },
+  });
+}
+
+// The ramps of each voice in a stretch of the record, as lists of {value, t}.
+function rampsByVoice(gains) {
+  const voices = new Map();
+  for (const g of gains) {
+    if (g.how !== "ramp") continue;
+    if (!voices.has(g.voice)) voices.set(g.voice, []);
+    voices.get(g.voice).push(g);
+  }
+  return voices;
+}
+
+// The fades in each voice's ramps: at least `steps` ramps in a row between silence and
+// full, all one way (a gain node is used again by later voices, so a run is looked for).
+function fadesOf(voices, falling, steps = 4) {
+  const found = [];
+  for (const [voice, ramps] of voices) {
+    const top = Math.max(...ramps.map((r) => r.value));
+    let run = [];
+    const close = () => {
+      if (run.length >= steps)
+        found.push({ voice, steps: run.length, seconds: (run.at(-1).t - run[0].t) / 1000 });
+      run = [];
+    };
+    for (const r of ramps) {
+      const between = r.value > 0.02 * top && r.value < 0.98 * top;
+      const onward = run.length === 0 ||
+                     (falling ? r.value < run.at(-1).value : r.value > run.at(-1).value);
+      if (!between || !onward) close();
+      if (between) run.push(r);
+    }
+    close();
+  }
+  return found;
+}
+
+test("the music cross-fades between menu and game, and holds under the card", async (t) => {
+  // The test ads: the third loading scene shows the card.
+  const { page, context } = await open(t, "?speed=3", { before: listenToGains });
+  await waitForScene(page, 0);
+  await page.waitForTimeout(2000);  // the menu music has come down and plays
+  const record = () => page.evaluate(() => window.tbGains.slice());
+  const menuStart = (await record()).length;
+
+  await click(page, "Canvas/Play");
+  await waitForScene(page, 8);
+  await page.waitForTimeout(1000);  // the cross-fade goes on into the new scene
+  const crossFade = rampsByVoice((await record()).slice(menuStart));
+  const out = fadesOf(crossFade, true), into = fadesOf(crossFade, false);
+  assert.equal(out.length, 1, `the menu music dies away in steps: ${JSON.stringify([...crossFade])}`);
+  assert.equal(into.length, 1, "the gameplay music rises in steps");
+  for (const f of [...out, ...into]) assert.ok(f.seconds > 0.1 && f.seconds < 0.9, `a fade of ${JSON.stringify(f)}`);
+  const music = into[0].voice;
+
+  await click(page, "Canvas/CakeButton");
+  await waitForScene(page, 2);
+  const held = (await record()).length;
+  await click(page, "Canvas/Row/LemonButton");
+  await page.waitForFunction(() => JSON.parse(Module.ccall("tb_web_status", "string", [], [])).soundHeld,
+                             null, { timeout: 20000, polling: 50 });
+  await page.waitForTimeout(2300);  // the card's close comes after 2 s
+  await shot(page, "card_holds_the_music");
+  const under = (await record()).slice(held).filter((g) => g.voice === music);
+  assert.ok(under.length >= 1 && under.at(-1).value === 0, "the music is silent under the card");
+  const before = crossFade.get(music).at(-1).value;
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => !JSON.parse(Module.ccall("tb_web_status", "string", [], [])).soundHeld,
+                             null, { timeout: 5000, polling: 50 });
+  await page.waitForTimeout(200);
+  const after = (await record()).slice(held).filter((g) => g.voice === music);
+  assert.ok(Math.abs(after.at(-1).value - before) < 1e-6, "and back at its level when the card goes");
+  const abrupt = (await record()).filter((g) => g.how === "set");
+  assert.deepEqual(abrupt, [], "no gain is ever set at once (a click)");
   await context.close();
 });
 

@@ -40,7 +40,7 @@ void Audio::setMixer(std::unique_ptr<Mixer> mixer) {
         for (AudioPlayer* p : players) p->stop();
     }
     mixer_ = std::move(mixer);
-    if (paused_ && mixer_) mixer_->pauseAll();
+    if (held() && mixer_) mixer_->pauseAll();
 }
 
 HeadlessMixer* Audio::headlessMixer() {
@@ -52,16 +52,19 @@ void Audio::setListenerVolume(float volume) {
     for (AudioPlayer* p : sounding_) p->applyGain();
 }
 
-void Audio::pauseAll() {
-    if (paused_) return;
-    paused_ = true;
-    mixer().pauseAll();
+void Audio::hold(SoundHold reason, bool on) {
+    const bool wasHeld = held();
+    const auto bit = static_cast<unsigned>(reason);
+    holds_ = on ? holds_ | bit : holds_ & ~bit;
+    if (!wasHeld && held())
+        mixer().pauseAll();
+    else if (wasHeld && !held())
+        mixer().resumeAll();
 }
 
-void Audio::resumeAll() {
-    if (!paused_) return;
-    paused_ = false;
-    mixer().resumeAll();
+void Audio::hostPass(bool covered) {
+    hold(SoundHold::Covered, covered);
+    if (held()) mixer().update(engine_.time().unscaledTime);
 }
 
 void Audio::advanceAnimation(float) {

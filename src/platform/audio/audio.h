@@ -8,6 +8,14 @@
 namespace rt {
 
 class AudioPlayer;
+
+// Why sound is held (bits): while any reason holds, every voice is silent and stands where
+// it is; when the last one goes, each goes on from there.
+enum class SoundHold : unsigned {
+    Away = 1,     // the window is minimised or the app is in the background
+    Covered = 2,  // an interstitial covers the game
+    Ended = 4,    // the game has ended (the web page stays open)
+};
 class Engine;
 class HeadlessMixer;
 class Mixer;
@@ -33,10 +41,18 @@ class Audio final : public Module {
     // Clamped to 0..1; voices already sounding change at once.
     void setListenerVolume(float volume);
 
-    // For the host when the window is minimised or the app backgrounded.
-    void pauseAll();
-    void resumeAll();
-    bool paused() const { return paused_; }
+    // Holds or lets go of sound for one reason. The mixer fades every voice out briefly
+    // before it stands and back in when it goes on, so neither clicks. Players keep their
+    // voices throughout: the game sees its music playing all along.
+    void hold(SoundHold reason, bool on);
+    bool held() const { return holds_ != 0; }
+    bool heldFor(SoundHold reason) const { return (holds_ & static_cast<unsigned>(reason)) != 0; }
+
+    // Every host calls this once per pass of its loop, before it runs the engine's frame
+    // or instead of it: sound is held while something covers the game (`covered`: an
+    // interstitial is on the screen) and goes on when it closes; while sound is held and
+    // no frame runs, the mixer still does its real-time work (the fade into the hold).
+    void hostPass(bool covered);
 
     // Step 8 of the frame: lets the mixer reclaim voices and picks up volume
     // fields written directly.
@@ -54,7 +70,7 @@ class Audio final : public Module {
     std::unique_ptr<Mixer> mixer_;
     std::vector<AudioPlayer*> sounding_;  // players that hold a voice
     float listenerVolume_ = 1;
-    bool paused_ = false;
+    unsigned holds_ = 0;  // bits of SoundHold
 };
 
 }  // namespace rt

@@ -1,6 +1,7 @@
 #include "platform/audio/headless_mixer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/audio/wav_info.h"
@@ -42,14 +43,14 @@ const HeadlessMixer::Voice* HeadlessMixer::find(VoiceId id) const {
     return nullptr;
 }
 
-float HeadlessMixer::Voice::gainAt(double clockNow) const {
+float HeadlessMixer::Voice::gainAt(double mixerTime) const {
     if (fadeSeconds <= 0) return gain;
-    const double t = std::clamp((clockNow - fadeStart) / fadeSeconds, 0.0, 1.0);
+    const double t = std::clamp((mixerTime - fadeStart) / fadeSeconds, 0.0, 1.0);
     return static_cast<float>(gain + (fadeTo - gain) * t);
 }
 
 void HeadlessMixer::record(EventKind kind, const Voice& voice, double time, float fadeSeconds) {
-    const Event event{kind,       voice.clip, time,       voice.gainAt(clock_()),
+    const Event event{kind,       voice.clip, time,       voice.gainAt(mixerNow()),
                       voice.loop, voice.id,   fadeSeconds};
     if (listener_) listener_(event);
     if (keepEvents_) events_.push_back(event);
@@ -110,9 +111,9 @@ void HeadlessMixer::fade(VoiceId id, float gain, float seconds, bool thenStop) {
     }
     for (Voice& v : voices_)
         if (v.id == id) {
-            v.gain = v.gainAt(clock_());
+            v.gain = v.gainAt(mixerNow());
             v.fadeTo = gain;
-            v.fadeStart = clock_();
+            v.fadeStart = mixerNow();
             v.fadeSeconds = std::max(seconds, 0.0f);
         }
 }
@@ -123,7 +124,16 @@ bool HeadlessMixer::isPlaying(VoiceId id) const {
 }
 
 float HeadlessMixer::gainOf(VoiceId id) const {
-    return isPlaying(id) ? find(id)->gainAt(clock_()) : -1.0f;
+    if (!isPlaying(id)) return -1.0f;
+    // Held, every voice is silent.
+    return paused_ ? 0.0f : find(id)->gainAt(mixerNow());
+}
+
+double HeadlessMixer::positionOf(VoiceId id) const {
+    if (!isPlaying(id)) return -1;
+    const Voice& v = *find(id);
+    const double played = mixerNow() - v.startedAt;
+    return v.loop && v.length > 0 ? std::fmod(played, static_cast<double>(v.length)) : played;
 }
 
 bool HeadlessMixer::isClipPlaying(std::string_view clip) const {

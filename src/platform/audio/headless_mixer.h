@@ -18,7 +18,7 @@ class Log;
 //
 // Voices run on the clock it is given (the engine's unscaled time), so a
 // non-looping clip ends when its length of real time has passed, whatever the
-// time scale.
+// time scale. While held (pauseAll) every voice is silent and its time stands.
 class HeadlessMixer final : public Mixer {
   public:
     enum class EventKind { Play, Stop, End };  // End: a non-looping voice played out
@@ -61,8 +61,12 @@ class HeadlessMixer final : public Mixer {
     void setEventListener(std::function<void(const Event&)> listener) {
         listener_ = std::move(listener);
     }
-    // The voice's current gain (along its fade), or a negative number when it is not playing.
+    // The voice's current gain (along its fade; 0 while held), or a negative number when it
+    // is not playing.
     float gainOf(VoiceId voice) const;
+    // Seconds into its clip (a loop's within the clip), or a negative number when it is not
+    // playing. Time held does not count.
+    double positionOf(VoiceId voice) const;
     // Whether any voice of this clip is sounding.
     bool isClipPlaying(std::string_view clip) const;
     int playingCount() const;
@@ -76,11 +80,12 @@ class HeadlessMixer final : public Mixer {
         bool loop;
         double startedAt;  // mixer time
         float length;
-        // A gain ramp on the clock: from `gain` at fadeStart to fadeTo after fadeSeconds.
+        // A gain ramp in mixer time (it stands while held): from `gain` at fadeStart to
+        // fadeTo after fadeSeconds.
         float fadeTo = 0;
         double fadeStart = 0;
         float fadeSeconds = 0;
-        float gainAt(double clockNow) const;
+        float gainAt(double mixerTime) const;
     };
 
     // Time that voices have run: the clock less the time spent paused.

@@ -30,13 +30,9 @@ class Mixer {
     virtual void setGain(VoiceId voice, float gain) = 0;
     // Ramps the voice's gain to `gain` over `seconds` of real time. With `thenStop`
     // the voice counts as stopped from this call on and ends when the ramp does
-    // (a cross-fade's outgoing track). A mixer without ramps jumps.
-    virtual void fade(VoiceId voice, float gain, float /*seconds*/, bool thenStop) {
-        if (thenStop)
-            stop(voice);
-        else
-            setGain(voice, gain);
-    }
+    // (a cross-fade's outgoing track). Every mixer says what it does with a fade (a
+    // mixer in front of another passes it on), so none drops a cross-fade by default.
+    virtual void fade(VoiceId voice, float gain, float seconds, bool thenStop) = 0;
     // False once a non-looping voice has played to its end, or after stop().
     virtual bool isPlaying(VoiceId voice) const = 0;
     // Length of the clip in seconds; 0 for a clip the mixer does not know.
@@ -48,8 +44,11 @@ class Mixer {
     // Called once per frame with the engine's unscaled clock: a backend
     // reclaims finished voices here.
     virtual void update(double /*unscaledNow*/) {}
-    // The window was minimised or the app sent to the background: every voice
-    // holds where it is, and resumes from there.
+    // Sound is held (the window minimised, an interstitial on the screen): every voice
+    // falls silent over about kStopFadeSeconds and stands where it is; a voice started
+    // meanwhile waits at its start. resumeAll() goes on with each from where it stood,
+    // rising from silence. Held voices count as playing. update() keeps being called
+    // while held (it finishes the fall into silence).
     virtual void pauseAll() = 0;
     virtual void resumeAll() = 0;
 };

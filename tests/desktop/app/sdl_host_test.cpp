@@ -230,7 +230,7 @@ TEST_P(SdlHostAway, HoldsGameTimeAndSoundUntilTheWindowIsBack) {
     sendAway();
     ASSERT_TRUE(pass());
     EXPECT_TRUE(host->away());
-    EXPECT_TRUE(engine.module<Audio>().paused());
+    EXPECT_TRUE(engine.module<Audio>().heldFor(SoundHold::Away));
     EXPECT_TRUE(mixer->paused());
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(pass(5.0));
     EXPECT_EQ(engine.time().frameCount, frames);

@@ -32,15 +32,9 @@ size_t linesContaining(const Log& log, std::string_view text) {
 
 constexpr float kToneLevel = 0.5f;
 
-// A 16-bit mono sine of whole cycles (so it loops without a click).
-void writeTone(const std::filesystem::path& file, double seconds, float level,
-               double hertz = 441.0) {
-    const int rate = 22050;
-    const auto frames = static_cast<std::uint32_t>(seconds * rate);
-    std::vector<std::int16_t> samples(frames);
-    for (std::uint32_t i = 0; i < frames; ++i)
-        samples[i] = static_cast<std::int16_t>(
-            std::lround(level * 32767 * std::sin(2 * std::numbers::pi * hertz * i / rate)));
+void writeWav(const std::filesystem::path& file, const std::vector<std::int16_t>& samples,
+              int rate) {
+    const auto frames = static_cast<std::uint32_t>(samples.size());
     std::ofstream out(file, std::ios::binary);
     auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
@@ -50,14 +44,26 @@ void writeTone(const std::filesystem::path& file, double seconds, float level,
     u32(16);
     u16(1);
     u16(1);
-    u32(rate);
-    u32(rate * 2);
+    u32(static_cast<std::uint32_t>(rate));
+    u32(static_cast<std::uint32_t>(rate) * 2);
     u16(2);
     u16(16);
     out << "data";
     u32(frames * 2);
     out.write(reinterpret_cast<const char*>(samples.data()),
               static_cast<std::streamsize>(samples.size() * 2));
+}
+
+// A 16-bit mono sine of whole cycles (so it loops without a click).
+void writeTone(const std::filesystem::path& file, double seconds, float level,
+               double hertz = 441.0) {
+    const int rate = 22050;
+    const auto frames = static_cast<std::uint32_t>(seconds * rate);
+    std::vector<std::int16_t> samples(frames);
+    for (std::uint32_t i = 0; i < frames; ++i)
+        samples[i] = static_cast<std::int16_t>(
+            std::lround(level * 32767 * std::sin(2 * std::numbers::pi * hertz * i / rate)));
+    writeWav(file, samples, rate);
 }
 
 class OpenAlMixerTest : public testing::Test {
@@ -227,6 +233,16 @@ double toneLevel(const test::Capture& capture, double hertz, size_t from, size_t
     return 2 * std::hypot(re, im) / static_cast<double>(length);
 }
 
+// The pitch of the 50 ms from `at` seconds into the capture, from its zero crossings.
+double pitch(const test::Capture& capture, double at) {
+    const auto from = static_cast<size_t>(at * capture.sampleRate);
+    const auto length = static_cast<size_t>(capture.sampleRate / 20);
+    int crossings = 0;
+    for (size_t i = from + 1; i < from + length && i < capture.samples.size(); ++i)
+        crossings += (capture.samples[i - 1] < 0) != (capture.samples[i] < 0);
+    return crossings / 2.0 / 0.05;
+}
+
 constexpr float kNaturalStep =
     static_cast<float>(2 * std::numbers::pi * 441.0 / 22050) * kToneLevel;
 
@@ -286,6 +302,53 @@ TEST_F(OpenAlMixerTest, ACrossFadeOverlapsBothTracksForTheFadesLength) {
     }
     EXPECT_NEAR(both, kFade, 0.12);
     EXPECT_NEAR(menuLast - gameFirst, kFade, 0.12);
+}
+
+TEST_F(OpenAlMixerTest, HeldUnderACardTheMusicFallsSilentWithoutAClickAndGoesOnFromWhereItStood) {
+    // A chirp, so where in the clip a stretch comes from shows in its pitch.
+    const int rate = 22050;
+    const double seconds = 1.0;
+    {
+        std::vector<std::int16_t> samples(static_cast<size_t>(seconds * rate));
+        double phase = 0;
+        for (size_t i = 0; i < samples.size(); ++i) {
+            const double t = static_cast<double>(i) / rate;
+            phase += 2 * std::numbers::pi * (300 + 600 * t) / rate;  // 300 Hz rising to 900
+            samples[i] =
+                static_cast<std::int16_t>(std::lround(kToneLevel * 32767 * std::sin(phase)));
+        }
+        writeWav(sounds.path() / "chirp.wav", samples, rate);
+    }
+    const VoiceId music = mixer->start("chirp", 1, false);
+    // The host's passes: frames while the game runs, passes without one under the card.
+    auto passes = [&](std::chrono::milliseconds span) {
+        const auto until = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < until) {
+            mixer->update(0);
+            std::this_thread::sleep_for(8ms);
+        }
+    };
+    passes(400ms);
+    mixer->pauseAll();
+    passes(700ms);
+    EXPECT_TRUE(mixer->isPlaying(music)) << "held, not over";
+    mixer->resumeAll();
+    ASSERT_TRUE(waitUntilSilent(music));
+    const test::Capture capture = finish();
+
+    constexpr float kChirpTopStep = kNaturalStep * 900 / 441;
+    EXPECT_LT(largestStep(capture), 1.5f * kChirpTopStep) << "no click into or out of the hold";
+    const auto heard = capture.heard(0.02f, 0.01);
+    ASSERT_EQ(heard.size(), 2u) << "before the card and after it";
+    EXPECT_NEAR(heard[1].start - heard[0].end, 0.7, 0.08) << "silent while covered";
+    EXPECT_NEAR(heard[0].seconds() + heard[1].seconds(), seconds, 0.06)
+        << "the whole clip is heard once, none of it lost under the card or played twice";
+    // Where it went on: 50 ms windows either side of the card, 70 ms apart in the clip if
+    // it went on from where it stood, so the chirp is 42 Hz higher after it (72 Hz more
+    // had it played on under the card, 72 Hz less had it gone back 120 ms).
+    const double before = pitch(capture, heard[0].end - 0.06);
+    const double after = pitch(capture, heard[1].start + 0.01);
+    EXPECT_NEAR(after - before, 42, 25) << "Hz, from " << before << " to " << after;
 }
 
 // Run by CTest with ALSOFT_DRIVERS naming no driver: no device opens.

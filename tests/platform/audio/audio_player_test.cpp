@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -231,10 +232,10 @@ TEST_F(AudioTest, Audio_PauseAllHoldsVoicesWhereTheyAre) {
     const double started = now();
     run(0.5);
     auto& audio = engine.module<rt::Audio>();
-    audio.pauseAll();
+    audio.hold(rt::SoundHold::Away, true);
     run(2);  // minimised: a clip does not end behind the player's back
     EXPECT_TRUE(crack.isPlaying());
-    audio.resumeAll();
+    audio.hold(rt::SoundHold::Away, false);
     run(0.4375);
     EXPECT_TRUE(crack.isPlaying());
     run(0.125);
@@ -244,3 +245,70 @@ TEST_F(AudioTest, Audio_PauseAllHoldsVoicesWhereTheyAre) {
 }
 
 }  // namespace
+
+// A host under an interstitial: no frames run, but the wall clock (the mixer's) goes on.
+class HeldSound : public AudioTest {
+  protected:
+    void SetUp() override {
+        AudioTest::SetUp();
+        auto owned = std::make_unique<rt::HeadlessMixer>(engine.log(), [this] { return wall; });
+        mixer = owned.get();
+        mixer->setClipLength("music", 4.0f);
+        mixer->setClipLength("oven_loop", 2.0f);
+        engine.module<rt::Audio>().setMixer(std::move(owned));
+    }
+    // Passes of a host's loop of 1/16 s each: a frame, or only the pass under the card.
+    void passes(double seconds, bool covered) {
+        for (int i = 0; i < static_cast<int>(seconds * 16 + 0.5); ++i) {
+            wall += 0.0625;
+            engine.module<rt::Audio>().hostPass(covered);
+            if (!covered) engine.frame(0.0625f);
+        }
+    }
+    double wall = 0;
+};
+
+TEST_F(HeldSound, UnderAnInterstitialEveryLoopIsSilentWhereItStandsAndGoesOnFromThereAfter) {
+    auto& music = player("Music", "music", /*loop=*/true, 0.8f);
+    auto& oven = player("Oven", "oven_loop", /*loop=*/true, 0.5f);
+    music.play();
+    passes(1.25, false);
+    oven.fadeIn(0.5f);  // a loop rising when the card comes
+    passes(0.25, false);
+    const float ovenBefore = mixer->gainOf(oven.voice());
+    ASSERT_NEAR(ovenBefore, 0.25f, 0.01f);
+
+    passes(0.0625, true);  // the host's next pass sees the card
+    const double musicAt = mixer->positionOf(music.voice());
+    const double ovenAt = mixer->positionOf(oven.voice());
+    ASSERT_NEAR(musicAt, 1.5625, 1e-9);
+    passes(3, true);
+    EXPECT_TRUE(engine.module<rt::Audio>().heldFor(rt::SoundHold::Covered));
+    EXPECT_TRUE(music.isPlaying()) << "the game sees its music playing all along";
+    EXPECT_EQ(mixer->gainOf(music.voice()), 0.0f);
+    EXPECT_EQ(mixer->gainOf(oven.voice()), 0.0f);
+    EXPECT_DOUBLE_EQ(mixer->positionOf(music.voice()), musicAt) << "three seconds later";
+    EXPECT_DOUBLE_EQ(mixer->positionOf(oven.voice()), ovenAt);
+
+    passes(0.0625, false);  // the card has closed
+    EXPECT_FALSE(engine.module<rt::Audio>().held());
+    EXPECT_FLOAT_EQ(mixer->gainOf(music.voice()), 0.8f);
+    EXPECT_NEAR(mixer->gainOf(oven.voice()), ovenBefore + 0.0625f, 0.01f) << "its rise goes on";
+    passes(0.5, false);
+    EXPECT_FLOAT_EQ(mixer->gainOf(oven.voice()), 0.5f);
+    EXPECT_DOUBLE_EQ(mixer->positionOf(music.voice()), musicAt + 0.5);
+}
+
+TEST_F(HeldSound, TheCardAndTheWindowAwayHoldTogetherUntilBothHaveGone) {
+    auto& music = player("Music", "music", /*loop=*/true);
+    music.play();
+    auto& audio = engine.module<rt::Audio>();
+    passes(0.5, true);
+    audio.hold(rt::SoundHold::Away, true);
+    passes(0.5, false);  // the card closes while the window is away
+    EXPECT_TRUE(audio.held());
+    EXPECT_EQ(mixer->gainOf(music.voice()), 0.0f);
+    audio.hold(rt::SoundHold::Away, false);
+    EXPECT_FALSE(audio.held());
+    EXPECT_FLOAT_EQ(mixer->gainOf(music.voice()), 1.0f);
+}

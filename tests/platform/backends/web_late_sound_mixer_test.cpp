@@ -17,7 +17,13 @@ class RecordingMixer final : public rt::Mixer {
         float gain;
         bool loop;
     };
+    struct Fade {
+        rt::VoiceId voice;
+        float gain, seconds;
+        bool thenStop;
+    };
     std::vector<Start> starts;
+    std::vector<Fade> fades;
     std::set<rt::VoiceId> playing;
     bool paused = false;
 
@@ -29,6 +35,10 @@ class RecordingMixer final : public rt::Mixer {
     }
     void stop(rt::VoiceId voice) override { playing.erase(voice); }
     void setGain(rt::VoiceId, float) override {}
+    void fade(rt::VoiceId voice, float gain, float seconds, bool thenStop) override {
+        fades.push_back({voice, gain, seconds, thenStop});
+        if (thenStop) playing.erase(voice);
+    }
     bool isPlaying(rt::VoiceId voice) const override { return playing.count(voice) > 0; }
     float clipLength(std::string_view) override { return 2.0f; }
     void pauseAll() override { paused = true; }
@@ -84,6 +94,47 @@ TEST_F(LateSoundMixerTest, AWaitingLoopStartsWhenItsClipArrivesWithItsLatestGain
     EXPECT_EQ(mixer->waitingVoices(), 0);
     mixer->stop(music);
     EXPECT_TRUE(real->playing.empty()) << "our voice number reaches the real voice";
+}
+
+TEST_F(LateSoundMixerTest, ACrossFadeReachesTheRealMixerAndTheOutgoingVoiceIsNoLongerOurs) {
+    here.insert("menu_music");
+    here.insert("gameplay_music");
+    const rt::VoiceId menu = mixer->start("menu_music", 0.8f, true);
+    const rt::VoiceId game = mixer->start("gameplay_music", 0, true);
+    mixer->fade(menu, 0, 0.5f, true);
+    mixer->fade(game, 0.8f, 0.5f, false);
+    ASSERT_EQ(real->fades.size(), 2u);
+    EXPECT_EQ(real->fades[0].voice, 101u);
+    EXPECT_TRUE(real->fades[0].thenStop);
+    EXPECT_FLOAT_EQ(real->fades[0].seconds, 0.5f);
+    EXPECT_EQ(real->fades[1].voice, 102u);
+    EXPECT_FLOAT_EQ(real->fades[1].gain, 0.8f);
+    EXPECT_FALSE(real->fades[1].thenStop);
+    EXPECT_FALSE(mixer->isPlaying(menu)) << "stopped for the game at once";
+    mixer->stop(menu);
+    mixer->fade(menu, 0, 0.5f, true);
+    EXPECT_EQ(real->fades.size(), 2u) << "its dying ramp is left alone";
+}
+
+TEST_F(LateSoundMixerTest, ALoopThatArrivesLateKeepsItsFade) {
+    // Asked to rise from silence before its clip came: it rises over its whole fade on arrival.
+    const rt::VoiceId rising = mixer->start("gameplay_music", 0, true);
+    mixer->fade(rising, 0.8f, 0.5f, false);
+    // Asked to die away before its clip came: it never starts.
+    const rt::VoiceId leaving = mixer->start("menu_music", 0.8f, true);
+    mixer->fade(leaving, 0, 0.5f, true);
+    EXPECT_FALSE(mixer->isPlaying(leaving));
+
+    here.insert("gameplay_music");
+    here.insert("menu_music");
+    mixer->update(1);
+    ASSERT_EQ(real->starts.size(), 1u);
+    EXPECT_EQ(real->starts[0].clip, "gameplay_music");
+    EXPECT_FLOAT_EQ(real->starts[0].gain, 0) << "from silence";
+    ASSERT_EQ(real->fades.size(), 1u);
+    EXPECT_FLOAT_EQ(real->fades[0].gain, 0.8f);
+    EXPECT_FLOAT_EQ(real->fades[0].seconds, 0.5f);
+    EXPECT_TRUE(mixer->isPlaying(rising));
 }
 
 TEST(LateSoundMixer, WhatShouldNotSoundLateNeverDoes) {

@@ -6,12 +6,41 @@
 #include "platform/backends/common/wav_file.h"
 #include "platform/core/log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The browser's OpenAL sets a source's Web Audio gain at once, which clicks; OpenAL Soft
+// ramps a change over its mixing period. This ramps it the same way on the page's audio
+// clock, from wherever the gain is now.
+// clang-format off
+EM_JS(void, tb_ramp_source_gain, (unsigned source, float gain, float seconds), {
+    var ctx = AL.currentCtx;
+    var src = ctx && ctx.sources[source];
+    if (!src || !src.gain) return;
+    var param = src.gain.gain;
+    var now = ctx.audioCtx.currentTime;
+    param.cancelScheduledValues(now);
+    param.setValueAtTime(param.value, now);
+    param.linearRampToValueAtTime(gain, now + seconds);
+});
+// clang-format on
+#endif
+
 namespace rt {
 
 namespace {
 
 // Long enough for any device's mixing period to have played the ramp to 0.
 constexpr auto kDieAway = std::chrono::milliseconds(120);
+
+// A gain change as the device plays it: ramped over about a mixing period.
+void setSourceGain(ALuint source, float gain) {
+#ifdef __EMSCRIPTEN__
+    tb_ramp_source_gain(source, gain, kStopFadeSeconds);
+#else
+    alSourcef(source, AL_GAIN, gain);
+#endif
+}
 
 ALenum formatOf(const PcmClip& clip) {
     if (clip.channels == 1) return clip.bitsPerSample == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16;
@@ -114,12 +143,13 @@ void OpenAlMixer::release(Slot& slot) {
     alSourceStop(slot.source);
     alSourcei(slot.source, AL_BUFFER, 0);
     slot.voice = 0;
-    slot.fading = slot.stopAtEnd = slot.dying = false;
+    slot.fading = slot.stopAtEnd = slot.dying = slot.held = slot.heldPaused = false;
 }
 
 void OpenAlMixer::applyGain(Slot& slot, float gain) {
     slot.gain = std::max(0.0f, gain);
-    alSourcef(slot.source, AL_GAIN, slot.gain);
+    // A held voice keeps the gain it is to have when it goes on, and stays silent.
+    setSourceGain(slot.source, slot.held ? 0.0f : slot.gain);
 }
 
 void OpenAlMixer::letDie(Slot& slot) {
@@ -132,7 +162,7 @@ void OpenAlMixer::letDie(Slot& slot) {
 
 OpenAlMixer::Slot* OpenAlMixer::freeSlot() {
     for (Slot& s : slots_) {
-        if (s.voice && !sounding(s)) release(s);  // played out since the last update
+        if (s.voice && !s.held && !sounding(s)) release(s);  // played out since the last update
         if (!s.voice && !s.dying && !s.fading) return &s;
     }
     // A source still dying away is taken before a new one is made only when it is quiet.
@@ -175,11 +205,12 @@ VoiceId OpenAlMixer::start(std::string_view name, float gain, bool loop) {
     slot->startOrder = ++startCounter_;
     alSourcei(slot->source, AL_BUFFER, static_cast<ALint>(c.buffer));
     alSourcei(slot->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-    applyGain(*slot, gain);
     alSourceRewind(slot->source);
-    alSourcePlay(slot->source);
-    // Started while the window is away: it waits with the others.
-    if (paused_) alSourcePause(slot->source);
+    // Started while sound is held: it waits at its start with the others.
+    slot->held = slot->heldPaused = paused_;
+    slot->heldAt = 0;
+    applyGain(*slot, gain);
+    if (!paused_) alSourcePlay(slot->source);
     return slot->voice;
 }
 
@@ -216,12 +247,20 @@ void OpenAlMixer::fade(VoiceId voice, float gain, float seconds, bool thenStop) 
 
 bool OpenAlMixer::isPlaying(VoiceId voice) const {
     const Slot* s = slotOf(voice);
-    return s && sounding(*s);
+    return s && (s->held || sounding(*s));
 }
 
 void OpenAlMixer::update(double) {
     const auto now = Clock::now();
     for (Slot& s : slots_) {
+        if (s.held) {
+            // Quiet by now: paused for real, where it was noted.
+            if (!s.heldPaused && now >= pauseAt_) {
+                alSourcePause(s.source);
+                s.heldPaused = true;
+            }
+            continue;
+        }
         if (s.fading) {
             const float t = std::min(
                 1.0f, std::chrono::duration<float>(now - s.fadeStart).count() / s.fadeSeconds);
@@ -243,18 +282,36 @@ void OpenAlMixer::update(double) {
 void OpenAlMixer::pauseAll() {
     if (paused_) return;
     paused_ = true;
-    for (Slot& s : slots_)
-        if (s.voice) alSourcePause(s.source);
+    pausedSince_ = Clock::now();
+    pauseAt_ = pausedSince_ + kDieAway;
+    for (Slot& s : slots_) {
+        if (s.voice && !sounding(s)) release(s);  // played out: nothing to hold
+        if (!s.voice) {
+            // A track on its way out of a cross-fade ends here instead.
+            if (s.fading) letDie(s);
+            continue;
+        }
+        alGetSourcei(s.source, AL_SAMPLE_OFFSET, &s.heldAt);
+        s.held = true;
+        s.heldPaused = false;
+        applyGain(s, s.gain);  // silent, ramped by the device
+    }
 }
 
 void OpenAlMixer::resumeAll() {
     if (!paused_) return;
     paused_ = false;
+    const auto heldFor = Clock::now() - pausedSince_;
     for (Slot& s : slots_) {
-        if (!s.voice) continue;
-        ALint state = AL_STOPPED;
-        alGetSourcei(s.source, AL_SOURCE_STATE, &state);
-        if (state == AL_PAUSED) alSourcePlay(s.source);
+        if (!s.held) continue;
+        s.held = false;
+        if (!s.heldPaused) alSourcePause(s.source);
+        s.heldPaused = false;
+        // From where it stood when the hold began (the quiet ramp after it played on).
+        alSourcei(s.source, AL_SAMPLE_OFFSET, s.heldAt);
+        applyGain(s, s.gain);
+        alSourcePlay(s.source);
+        if (s.fading) s.fadeStart += heldFor;  // the fade stood too
     }
 }
 

@@ -28,6 +28,12 @@ class Log;
 // for real a little later, once the ramp has surely played. Longer fades (a
 // cross-fade of the music) are stepped once a frame in update(), each step
 // ramped by the device, so the gain falls as a smooth line.
+//
+// Held sound (pauseAll) works the same way: each voice notes where it is, goes
+// quiet, and is paused for real once the ramp has played; resumeAll puts it
+// back where it was noted and plays it from there, rising from silence (the
+// device fades a source in that starts from an offset). A fade in progress
+// stands while held.
 class OpenAlMixer final : public Mixer {
   public:
     static constexpr int kMaxSources = 32;
@@ -75,6 +81,10 @@ class OpenAlMixer final : public Mixer {
         // Silent and waiting to be stopped for real (set once the gain is 0).
         bool dying = false;
         Clock::time_point stopAt{};
+        // Held: where it stood (in samples) and whether it is paused for real yet.
+        bool held = false;
+        bool heldPaused = false;
+        ALint heldAt = 0;
     };
 
     OpenAlMixer(Log& log, std::filesystem::path soundsDirectory, ALCdevice* device,
@@ -98,6 +108,8 @@ class OpenAlMixer final : public Mixer {
     VoiceId nextVoice_ = 1;
     std::uint64_t startCounter_ = 0;
     bool paused_ = false;
+    Clock::time_point pausedSince_{};
+    Clock::time_point pauseAt_{};  // when held voices have surely gone quiet
 };
 
 // The desktop's sound: OpenAL when an output device opens. Without one the game

@@ -146,7 +146,9 @@ bool SdlHost::step() {
     const double t = now();
     const double dt = t - last_;
     last_ = t;
+    Audio& audio = engine_.module<Audio>();
     if (away()) {
+        audio.hostPass(heldByOverlay_);
         // Still on screen behind another window: keep its picture, advance nothing.
         if (!(awayReasons_ & (Minimised | Hidden | Background))) drawNow();
         return true;
@@ -155,16 +157,10 @@ bool SdlHost::step() {
     ScreenOverlay* overlay = options_.overlay;
     if (overlay) overlay->advance(static_cast<float>(dt));
     const bool held = overlay && overlay->holdsGame();
-    if (held != heldByOverlay_) {
-        // The card holds the music and every sound with the game, and lets them go with it.
-        if (held) {
-            pointers_->releaseGame();
-            engine_.module<Audio>().pauseAll();
-        } else {
-            engine_.module<Audio>().resumeAll();
-        }
-    }
+    if (held && !heldByOverlay_) pointers_->releaseGame();
     heldByOverlay_ = held;
+    // The card holds the music and every sound with the game, and lets them go with it.
+    audio.hostPass(held);
     if (held) {
         drawNow();
     } else {
@@ -260,11 +256,11 @@ void SdlHost::setAway(unsigned reason, bool on) {
     awayReasons_ = on ? (awayReasons_ | reason) : (awayReasons_ & ~reason);
     if (!wasAway && away()) {
         pointers_->releaseGame();
-        engine_.module<Audio>().pauseAll();
+        engine_.module<Audio>().hold(SoundHold::Away, true);
         engine_.log().info("desktop: the window is away; game and sound paused");
     } else if (wasAway && !away()) {
         // Under the card the sound stays held until the card goes.
-        if (!heldByOverlay_) engine_.module<Audio>().resumeAll();
+        engine_.module<Audio>().hold(SoundHold::Away, false);
         last_ = now();  // the time away is not the game's
         engine_.log().info("desktop: the window is back; game and sound resumed");
     }

@@ -46,10 +46,11 @@ struct SdlHostOptions {
 //
 // The game is held still, with no engine frames, while:
 // - the window is minimised, hidden, unfocused, or the app is in the
-//   background: sound is paused too (Audio::pauseAll) and both resume when the
+//   background: sound is held too (Audio::hold) and both resume when the
 //   window comes back; the time away never reaches the game;
 // - the overlay holds the game (an interstitial covers it): the picture is
-//   still drawn and the pointer goes to the overlay only.
+//   still drawn, the pointer goes to the overlay only and sound is held
+//   (Audio::hostPass, every pass).
 // The game's own time scale is never touched. Closing the window or
 // Device::quit() ends the loop.
 //

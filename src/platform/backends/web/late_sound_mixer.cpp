@@ -39,8 +39,22 @@ void LateSoundMixer::stop(VoiceId voice) {
 }
 
 void LateSoundMixer::setGain(VoiceId voice, float gain) {
-    if (auto w = waiting_.find(voice); w != waiting_.end()) w->second.gain = gain;
+    if (auto w = waiting_.find(voice); w != waiting_.end()) w->second = {w->second.clip, gain, 0};
     if (auto it = started_.find(voice); it != started_.end()) inner_->setGain(it->second, gain);
+}
+
+void LateSoundMixer::fade(VoiceId voice, float gain, float seconds, bool thenStop) {
+    if (auto w = waiting_.find(voice); w != waiting_.end()) {
+        if (thenStop)
+            waiting_.erase(w);
+        else
+            w->second = {w->second.clip, gain, seconds};
+    }
+    if (auto it = started_.find(voice); it != started_.end()) {
+        inner_->fade(it->second, gain, seconds, thenStop);
+        // On its way out it is no longer the game's voice.
+        if (thenStop) started_.erase(it);
+    }
 }
 
 bool LateSoundMixer::isPlaying(VoiceId voice) const {
@@ -65,7 +79,11 @@ void LateSoundMixer::update(double unscaledNow) {
     for (VoiceId voice : came) {
         const Waiting w = waiting_[voice];
         waiting_.erase(voice);
-        if (const VoiceId real = inner_->start(w.clip, w.gain, true)) started_[voice] = real;
+        const bool rises = w.fadeSeconds > 0;
+        if (const VoiceId real = inner_->start(w.clip, rises ? 0.0f : w.gain, true)) {
+            started_[voice] = real;
+            if (rises) inner_->fade(real, w.gain, w.fadeSeconds, false);
+        }
     }
     // Finished one-shots are forgotten so the table stays small.
     for (auto it = started_.begin(); it != started_.end();)

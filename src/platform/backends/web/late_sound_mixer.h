@@ -19,7 +19,10 @@ namespace rt {
 // - a one-shot clip that is not here yet is dropped: a tap's sound that came seconds
 //   late would answer nothing;
 // - voices it hands out are its own numbers, so a waiting voice can be stopped,
-//   re-gained and asked about like any other (a waiting loop counts as playing).
+//   re-gained, faded and asked about like any other (a waiting loop counts as playing);
+// - fades go through to the real mixer (a cross-fade of the music); a waiting loop that
+//   was to rise from silence rises over its whole fade when it arrives, and one that was
+//   to fade out never starts.
 // Whether a clip is here is asked of `isHere`, and once it says yes it is not asked again.
 class LateSoundMixer final : public Mixer {
   public:
@@ -30,6 +33,7 @@ class LateSoundMixer final : public Mixer {
     VoiceId start(std::string_view clip, float gain, bool loop) override;
     void stop(VoiceId voice) override;
     void setGain(VoiceId voice, float gain) override;
+    void fade(VoiceId voice, float gain, float seconds, bool thenStop) override;
     bool isPlaying(VoiceId voice) const override;
     float clipLength(std::string_view clip) override;
     void preload(std::string_view clip) override;
@@ -45,6 +49,7 @@ class LateSoundMixer final : public Mixer {
     struct Waiting {
         std::string clip;
         float gain = 1;
+        float fadeSeconds = 0;  // > 0: it rises from silence to `gain` over this long
     };
     bool here(std::string_view clip);
 

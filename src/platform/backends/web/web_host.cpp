@@ -155,7 +155,7 @@ void WebHost::step() {
     if (device && device->quitRequested()) {
         stopped_ = true;
         pointers_->releaseGame();
-        engine_.module<Audio>().pauseAll();
+        engine_.module<Audio>().hold(SoundHold::Ended, true);
         emscripten_cancel_main_loop();
         engine_.log().info("web: the game has ended");
         EM_ASM({
@@ -177,6 +177,8 @@ void WebHost::step() {
     const bool held = overlay && overlay->holdsGame();
     if (held && !heldByOverlay_) pointers_->releaseGame();
     heldByOverlay_ = held;
+    // The card holds the music and every sound with the game, and lets them go with it.
+    engine_.module<Audio>().hostPass(held);
     if (held) {
         drawNow();
     } else {
@@ -212,10 +214,10 @@ void WebHost::setHidden(bool hidden) {
     hidden_ = hidden;
     if (hidden) {
         pointers_->releaseGame();
-        engine_.module<Audio>().pauseAll();
+        engine_.module<Audio>().hold(SoundHold::Away, true);
         engine_.log().info("web: the page is hidden; game and sound paused");
     } else {
-        engine_.module<Audio>().resumeAll();
+        engine_.module<Audio>().hold(SoundHold::Away, false);
         last_ = emscripten_get_now() / 1000.0;  // the time away is not the game's
         engine_.log().info("web: the page is back; game and sound resumed");
     }
@@ -364,11 +366,12 @@ std::string WebHost::status() const {
                   "{\"frames\":%llu,\"scene\":%d,\"pendingLoad\":%s,\"hidden\":%s,"
                   "\"firstFrameMs\":%.1f,\"width\":%d,\"height\":%d,\"pixelsPerCss\":%.3f,"
                   "\"workFrames\":%zu,\"workMedianMs\":%.3f,\"workP99Ms\":%.3f,"
-                  "\"timeScale\":%.2f,\"gameTime\":%.3f,\"samples\":[",
+                  "\"timeScale\":%.2f,\"gameTime\":%.3f,\"soundHeld\":%s,\"samples\":[",
                   static_cast<unsigned long long>(framesRun_), engine_.activeSceneIndex(),
                   engine_.hasPendingLoad() ? "true" : "false", hidden_ ? "true" : "false",
                   firstFrameMs_, screen.width, screen.height, pixelsPerCss_, work.size(), at(0.5),
-                  at(0.99), static_cast<double>(engine_.time().timeScale), engine_.time().time);
+                  at(0.99), static_cast<double>(engine_.time().timeScale), engine_.time().time,
+                  engine_.module<Audio>().held() ? "true" : "false");
     std::string out = head;
     for (std::size_t i = 0; i < samples_.size(); ++i) {
         char hex[16];

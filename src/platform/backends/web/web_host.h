@@ -36,7 +36,8 @@ struct WebHostOptions {
 // 1. the drawing buffer follows the canvas's size (the window resized, the device
 //    turned); the game's view is fitted into it as on the desktop;
 // 2. the engine runs one frame on the real time elapsed and draws in its frame-end
-//    hook, unless the overlay (test ads) holds the game, when only the picture is drawn;
+//    hook, unless the overlay (test ads) holds the game, when only the picture is drawn
+//    and sound is held (Audio::hostPass, every frame);
 // 3. the time the frame's work took goes into a ring of recent frames (a figure the
 //    browser tests read back; nothing in the game depends on it).
 // Events arrive between animation frames: mouse button 0 is finger 0, each touch a
@@ -59,7 +60,8 @@ class WebHost {
 
     bool hidden() const { return hidden_; }
     std::uint64_t framesRun() const { return framesRun_; }
-    // JSON for the page's tests: frames, active scene, first-frame time, frame work.
+    // JSON for the page's tests: frames, active scene, first-frame time, frame work,
+    // whether sound is held.
     std::string status() const;
     void resetFrameStats();
     // Where the page must touch to reach an object (a path from a scene root), in CSS
