@@ -5,6 +5,7 @@
 #include "platform/audio/audio_player.h"
 #include "platform/audio/headless_mixer.h"
 #include "platform/core/engine.h"
+#include "platform/services/ads.h"
 
 namespace rt {
 
@@ -63,7 +64,9 @@ void Audio::hold(SoundHold reason, bool on) {
 }
 
 void Audio::hostPass(bool covered) {
-    hold(SoundHold::Covered, covered);
+    // The ads service knows of its card wherever it shows it (its own overlay or not).
+    const Ads* ads = engine_.findService<Ads>();
+    hold(SoundHold::Covered, covered || (ads && ads->interstitialCovering()));
     if (held()) mixer().update(engine_.time().unscaledTime);
 }
 

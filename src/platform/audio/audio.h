@@ -49,9 +49,10 @@ class Audio final : public Module {
     bool heldFor(SoundHold reason) const { return (holds_ & static_cast<unsigned>(reason)) != 0; }
 
     // Every host calls this once per pass of its loop, before it runs the engine's frame
-    // or instead of it: sound is held while something covers the game (`covered`: an
-    // interstitial is on the screen) and goes on when it closes; while sound is held and
-    // no frame runs, the mixer still does its real-time work (the fade into the hold).
+    // or instead of it: sound is held while an interstitial covers the game (`covered`,
+    // as the host sees it, or as the ads service says) and goes on when it closes; while
+    // sound is held and no frame runs, the mixer still does its real-time work (the fade
+    // into the hold).
     void hostPass(bool covered);
 
     // Step 8 of the frame: lets the mixer reclaim voices and picks up volume

@@ -11,6 +11,8 @@
 #include "platform/audio/audio_player.h"
 #include "platform/audio/headless_mixer.h"
 #include "platform/core/engine.h"
+#include "platform/services/recording_ads.h"
+#include "platform/services/settings.h"
 
 namespace {
 
@@ -310,5 +312,23 @@ TEST_F(HeldSound, TheCardAndTheWindowAwayHoldTogetherUntilBothHaveGone) {
     EXPECT_EQ(mixer->gainOf(music.voice()), 0.0f);
     audio.hold(rt::SoundHold::Away, false);
     EXPECT_FALSE(audio.held());
+    EXPECT_FLOAT_EQ(mixer->gainOf(music.voice()), 1.0f);
+}
+
+TEST_F(HeldSound, TheAdsServiceTellsOfItsCardWhateverTheHostSees) {
+    auto& music = player("Music", "music", /*loop=*/true);
+    music.play();
+    rt::Settings settings(engine.log());
+    auto owned = std::make_unique<rt::RecordingAds>(settings);
+    rt::RecordingAds& ads = *owned;
+    engine.provide<rt::Ads>(std::move(owned));
+    ads.initialise();
+    ads.setInterstitialReady(true);
+    ads.showInterstitial();
+    passes(0.5, false);  // a host with no overlay of its own
+    EXPECT_TRUE(engine.module<rt::Audio>().heldFor(rt::SoundHold::Covered));
+    EXPECT_EQ(mixer->gainOf(music.voice()), 0.0f);
+    ads.closeInterstitial();
+    passes(0.0625, false);
     EXPECT_FLOAT_EQ(mixer->gainOf(music.voice()), 1.0f);
 }
