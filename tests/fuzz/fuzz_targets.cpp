@@ -80,7 +80,7 @@ class OwnFolder {
 
 void settings(Input in) {
     static const OwnFolder folder;
-    // Each input starts from a folder of its own: no file set aside by an earlier one.
+    // Each input starts in an empty folder: no file set aside by an earlier one.
     const fs::path dir = folder.path() / "data";
     fs::remove_all(dir);
     fs::create_directories(dir);
