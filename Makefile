@@ -4,7 +4,7 @@ BUILD := build/$(PRESET)
 GAME := $(BUILD)/src/app/tinybakery
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build play demo test soak fuzz bench lint format clean install package web serve-web
+.PHONY: all deps configure build play demo test soak fuzz mutations bench lint format clean install package web serve-web
 
 all: build
 
@@ -54,6 +54,12 @@ soak: build
 FUZZ_SECONDS ?= 300
 fuzz: build
 	TB_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --preset $(PRESET) -L fuzz -j4 --timeout $$(( $(FUZZ_SECONDS) * 2 + 300 ))
+
+# Every single mutation of every scene and prefab through scene_lint and, where it passes,
+# the guide (figures in docs/reliability.md).
+mutations: build
+	python3 tests/mutations/mutate_scenes.py $(GAME) $(BUILD)/tools/scene_lint/scene_lint assets \
+		tests/monkey/scenes.txt --jobs $${JOBS:-4}
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.2; done

@@ -5,6 +5,8 @@
 #include "choice/choice_buttons.h"
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/effects/animator.h"
+#include "platform/render/ui.h"
 #include "platform/services/analytics.h"
 #include "shell/audio_manager.h"
 #include "shell/scene_flow.h"
@@ -13,8 +15,13 @@
 
 namespace game {
 
+// clang-format off
 RT_REGISTER(MainSelectionManager,
-            RT_FIELD(setBtn) RT_FIELD(btns) RT_HANDLER(BtnClicked) RT_HANDLER(LoadScene));
+    RT_FIELD(setBtn) RT_FIELD(btns)
+    RT_HANDLER(BtnClicked) RT_HANDLER(LoadScene)
+    RT_NEED(setBtn) RT_NEED_LEN(btns, 2) RT_NEED_ON(btns, rt::Animator)
+    RT_NEED_ON(btns, rt::UIButton) RT_NEED_CHILDREN(btns, 1) RT_NEED_IN_SCENE(AudioManager));
+// clang-format on
 
 int MainSelectionManager::selectedProduct = 0;
 

@@ -3,6 +3,8 @@
 #include "choice/choice_buttons.h"
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/effects/animator.h"
+#include "platform/render/ui.h"
 #include "platform/services/analytics.h"
 #include "platform/tween/tweens.h"
 #include "shell/audio_manager.h"
@@ -11,9 +13,14 @@
 
 namespace game {
 
+// clang-format off
 RT_REGISTER(RecipeSelection,
-            RT_FIELD(btn1) RT_FIELD(btn2) RT_FIELD(btn3) RT_FIELD(btns) RT_FIELD(recipet)
-                RT_FIELD(setBtn) RT_HANDLER(BtnClicked) RT_HANDLER(RecipetWaiting));
+    RT_FIELD(btn1) RT_FIELD(btn2) RT_FIELD(btn3) RT_FIELD(btns) RT_FIELD(recipet) RT_FIELD(setBtn)
+    RT_HANDLER(BtnClicked) RT_HANDLER(RecipetWaiting)
+    RT_NEED(btn1) RT_NEED(btn2) RT_NEED(btn3) RT_NEED_LEN(btns, 3) RT_NEED_ON(btns, rt::Animator)
+    RT_NEED_ON(btns, rt::UIButton) RT_NEED_CHILDREN(btns, 1) RT_NEED(recipet) RT_NEED(setBtn)
+    RT_NEED_IN_SCENE(AudioManager));
+// clang-format on
 
 namespace {
 constexpr int kMixingScene = 3;

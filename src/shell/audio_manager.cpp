@@ -9,7 +9,11 @@ namespace game {
 
 RT_RECORD(Sound,
           RT_FIELD(name) RT_FIELD(clip) RT_FIELD(volum) RT_FIELD(loop) RT_FIELD(playOnAwake));
-RT_REGISTER(AudioManager, RT_FIELD(sounds) RT_FIELD(isSoundMute));
+// clang-format off
+RT_REGISTER(AudioManager,
+    RT_FIELD(sounds) RT_FIELD(isSoundMute)
+    RT_NEED_LEN(sounds, kFryLoop + 1));
+// clang-format on
 
 rt::Ref<AudioManager> AudioManager::instance;
 

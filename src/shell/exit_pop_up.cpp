@@ -10,8 +10,13 @@
 
 namespace game {
 
-RT_REGISTER(ExitPopUp, RT_FIELD(ExitPopBg) RT_FIELD(blackTexture) RT_FIELD(arrayOfButtonsToHide)
-                           RT_HANDLER(YesButton) RT_HANDLER(NoButton));
+// clang-format off
+RT_REGISTER(ExitPopUp,
+    RT_FIELD(ExitPopBg) RT_FIELD(blackTexture) RT_FIELD(arrayOfButtonsToHide)
+    RT_HANDLER(YesButton) RT_HANDLER(NoButton)
+    RT_NEED(ExitPopBg) RT_NEED(blackTexture) RT_NEED(arrayOfButtonsToHide)
+    RT_NEED_IN_SCENE(AudioManager));
+// clang-format on
 
 void ExitPopUp::start() {
     ExitPopBg->setActive(false);

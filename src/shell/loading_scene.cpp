@@ -16,8 +16,12 @@
 
 namespace game {
 
-RT_REGISTER(LoadingScene, RT_FIELD(fillBar) RT_FIELD(loadingAd) RT_FIELD(loading)
-                              RT_HANDLER(FillBarFilling) RT_HANDLER(ComplateLoading));
+// clang-format off
+RT_REGISTER(LoadingScene,
+    RT_FIELD(fillBar) RT_FIELD(loadingAd) RT_FIELD(loading)
+    RT_HANDLER(FillBarFilling) RT_HANDLER(ComplateLoading)
+    RT_NEED(fillBar) RT_NEED(loadingAd) RT_NEED(loading) RT_NEED_IN_SCENE(AudioManager));
+// clang-format on
 
 int LoadingScene::sceneInd = 0;
 

@@ -4,6 +4,7 @@
 #include "platform/core/registry.h"
 #include "platform/effects/animator.h"
 #include "platform/input/input.h"
+#include "platform/render/ui.h"
 #include "platform/services/ads.h"
 #include "platform/services/analytics.h"
 #include "platform/services/device.h"
@@ -18,12 +19,15 @@
 
 namespace game {
 
+// clang-format off
 RT_REGISTER(MainMenuManager,
-            RT_FIELD(play) RT_FIELD(playPolicyPanel) RT_FIELD(SettinBtn) RT_FIELD(exitPanel)
-                RT_FIELD(title) RT_FIELD(RateBTN) RT_FIELD(policyPanel) RT_HANDLER(Playbtn)
-                    RT_HANDLER(RateUs) RT_HANDLER(PrivacyPanel) RT_HANDLER(PolicyOk)
-                        RT_NEED_ON(play, rt::Animator) RT_NEED_ON(title, rt::Animator)
-                            RT_NEED(playPolicyPanel) RT_NEED(exitPanel));
+    RT_FIELD(play) RT_FIELD(playPolicyPanel) RT_FIELD(SettinBtn) RT_FIELD(exitPanel)
+    RT_FIELD(title) RT_FIELD(RateBTN) RT_FIELD(policyPanel)
+    RT_HANDLER(Playbtn) RT_HANDLER(RateUs) RT_HANDLER(PrivacyPanel) RT_HANDLER(PolicyOk)
+    RT_NEED_ON(play, rt::Animator) RT_NEED_ON(play, rt::UIButton) RT_NEED(playPolicyPanel)
+    RT_NEED(SettinBtn) RT_NEED(exitPanel) RT_NEED_ON(title, rt::Animator) RT_NEED(RateBTN)
+    RT_NEED(policyPanel) RT_NEED_IN_SCENE(AudioManager));
+// clang-format on
 
 namespace {
 constexpr rt::Vec3 kTitleRest{0, 0.4f, 0};

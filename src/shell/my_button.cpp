@@ -3,12 +3,17 @@
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/physics/collider_2d.h"
+#include "platform/render/camera.h"
 #include "platform/tween/tweens.h"
 
 namespace game {
 
-RT_REGISTER(MyButton, RT_FIELD(targetObject) RT_FIELD(methodName) RT_FIELD(parameterInt)
-                          RT_REQUIRE(rt::Collider2D));
+// clang-format off
+RT_REGISTER(MyButton,
+    RT_FIELD(targetObject) RT_FIELD(methodName) RT_FIELD(parameterInt)
+    RT_REQUIRE(rt::Collider2D)
+    RT_NEED(targetObject) RT_NEED(methodName) RT_NEED_IN_SCENE(rt::Camera));
+// clang-format on
 
 void MyButton::onPress() {
     // Nothing on a tray answers before the tray has arrived: what it sets going expects

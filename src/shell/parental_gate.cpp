@@ -9,8 +9,13 @@
 
 namespace game {
 
-RT_REGISTER(ParentalGate, RT_FIELD(gate) RT_FIELD(words) RT_FIELD(dots) RT_FIELD(seed)
-                              RT_HANDLER(Digit) RT_HANDLER(Close));
+// clang-format off
+RT_REGISTER(ParentalGate,
+    RT_FIELD(gate) RT_FIELD(words) RT_FIELD(dots) RT_FIELD(seed)
+    RT_HANDLER(Digit) RT_HANDLER(Close)
+    RT_NEED(gate) RT_NEED_LEN(words, ParentalGate::kCodeLength) RT_NEED(dots)
+    RT_NEED_IN_SCENE(AudioManager));
+// clang-format on
 
 void ParentalGate::ask(rt::Engine& engine, std::function<void()> passed) {
     ParentalGate* gate = engine.findObjectOfType<ParentalGate>();

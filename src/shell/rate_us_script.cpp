@@ -13,9 +13,13 @@
 
 namespace game {
 
-RT_REGISTER(RateUsScript, RT_FIELD(blackTexture) RT_FIELD(rateUsPopUp) RT_FIELD(isCounterBased)
-                              RT_FIELD(afterHowMuchIteration) RT_HANDLER(ShowRateUsPopUp)
-                                  RT_HANDLER(rateUsButton) RT_HANDLER(WillRateUsLaterButton));
+// clang-format off
+RT_REGISTER(RateUsScript,
+    RT_FIELD(blackTexture) RT_FIELD(rateUsPopUp) RT_FIELD(isCounterBased)
+    RT_FIELD(afterHowMuchIteration)
+    RT_HANDLER(ShowRateUsPopUp) RT_HANDLER(rateUsButton) RT_HANDLER(WillRateUsLaterButton)
+    RT_NEED(blackTexture) RT_NEED(rateUsPopUp) RT_NEED_IN_SCENE(AudioManager));
+// clang-format on
 
 int RateUsScript::iterationCounter = 2;
 

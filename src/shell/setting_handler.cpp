@@ -10,10 +10,14 @@
 
 namespace game {
 
+// clang-format off
 RT_REGISTER(SettingHandler,
-            RT_FIELD(musicOn) RT_FIELD(musicOff) RT_FIELD(soundOn) RT_FIELD(soundOff)
-                RT_FIELD(Setpanel) RT_HANDLER(SettingPanel) RT_HANDLER(CrossBtn)
-                    RT_HANDLER(HomeButton) RT_HANDLER(SoundMusicBtnClicked));
+    RT_FIELD(musicOn) RT_FIELD(musicOff) RT_FIELD(soundOn) RT_FIELD(soundOff) RT_FIELD(Setpanel)
+    RT_HANDLER(SettingPanel) RT_HANDLER(CrossBtn) RT_HANDLER(HomeButton)
+    RT_HANDLER(SoundMusicBtnClicked)
+    RT_NEED(musicOn) RT_NEED(musicOff) RT_NEED(soundOn) RT_NEED(soundOff) RT_NEED(Setpanel)
+    RT_NEED_IN_SCENE(AudioManager));
+// clang-format on
 
 bool SettingHandler::isDrag = false;
 

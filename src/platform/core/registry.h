@@ -28,13 +28,48 @@ struct HandlerInfo {
     std::function<void(Component&, int)> callInt;  // set when it takes an int
 };
 
-// A reference field its component cannot do without: it must lead to an object, and that
-// object must carry `carries` when it is set (checked by the scene loader and scene_lint).
+// A field its component cannot do without (checked by the scene loader and scene_lint): a
+// reference that must lead to an object, or a list whose entries must; with `carries`, each
+// such object must carry that component; with `minLength`, a list read by fixed positions
+// must have at least that many entries; with `minChildren`, each object must have that many
+// children; a text (a handler's name) must not be empty.
 struct FieldNeed {
     std::string field;
     std::type_index carries = typeid(void);
-    std::function<Ref<GameObject>(void* instance)> target;
+    size_t minLength = 0;
+    int minChildren = 0;      // each object led to must have that many children (read by index)
+    bool list = false;        // a std::vector field: entries are named "field[i]"
+    bool references = false;  // its value (or each entry) is a reference that must be set
+    // How many values the field holds (1 for a single reference), and the object value i
+    // leads to (null when unset; unused unless `references`).
+    std::function<size_t(void* instance)> count;
+    std::function<GameObject*(void* instance, size_t i)> target;
+    // Set for a text field (a handler's name, say): it must not be empty.
+    std::function<bool(void* instance)> isEmpty;
 };
+
+namespace detail {
+template <class M>
+struct IsList : std::false_type {};
+template <class E, class A>
+struct IsList<std::vector<E, A>> : std::true_type {};
+template <class M>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
+
+// The object a reference field leads to, or null. A template, so that only the files that
+// declare needs (and know the object types) instantiate it.
+template <class T>
+GameObject* objectOf(const Ref<T>& ref) {
+    if constexpr (std::is_same_v<T, GameObject>) {
+        return ref.get();
+    } else {
+        T* component = ref.get();
+        return component ? &component->gameObject() : nullptr;
+    }
+}
+}  // namespace detail
 
 // Everything the runtime knows of a registered component type.
 struct TypeInfo {
@@ -49,6 +84,9 @@ struct TypeInfo {
     std::vector<std::type_index> required;
     // Reference fields that must be set, and what their objects must carry.
     std::vector<FieldNeed> needs;
+    // Components found by type at run time: the scene must hold one of each group, on an
+    // active object.
+    std::vector<std::vector<std::type_index>> inScene;
     // The address of this registered class inside a component of it (or of a
     // subclass): what its fields' bind functions expect.
     void* (*instance)(Component&) = nullptr;
@@ -111,12 +149,45 @@ class TypeBuilder {
         info_.required.push_back(typeid(Other));
         return *this;
     }
-    // The reference must be set; with Other, its object must also carry an Other.
-    template <class Other = void>
-    TypeBuilder& need(const char* name, Ref<GameObject> T::*member) {
-        info_.needs.push_back({name, typeid(Other), [member](void* instance) {
-                                   return static_cast<T*>(instance)->*member;
-                               }});
+    // The reference (or every entry of a list of references) must be set; with Other, its
+    // object must also carry an Other, and have `minChildren` children. A list must also
+    // hold `minLength` entries at least; a text must not be empty.
+    template <class Other = void, class M>
+    TypeBuilder& need(const char* name, M T::*member, size_t minLength = 0, int minChildren = 0) {
+        FieldNeed need{name, typeid(Other), minLength, minChildren, false, false, {}, {}, {}};
+        if constexpr (std::is_same_v<M, std::string>) {
+            need.count = [](void*) { return size_t{0}; };
+            need.isEmpty = [member](void* instance) {
+                return (static_cast<T*>(instance)->*member).empty();
+            };
+        } else if constexpr (detail::IsList<M>::value) {
+            using Entry = typename M::value_type;
+            need.list = true;
+            need.references = detail::IsRef<Entry>::value;
+            need.count = [member](void* instance) {
+                return (static_cast<T*>(instance)->*member).size();
+            };
+            if constexpr (detail::IsRef<Entry>::value)
+                need.target = [member](void* instance, size_t i) {
+                    return detail::objectOf((static_cast<T*>(instance)->*member)[i]);
+                };
+        } else {
+            static_assert(detail::IsRef<M>::value,
+                          "only references, lists and texts can be needed");
+            need.references = true;
+            need.count = [](void*) { return size_t{1}; };
+            need.target = [member](void* instance, size_t) {
+                return detail::objectOf(static_cast<T*>(instance)->*member);
+            };
+        }
+        info_.needs.push_back(std::move(need));
+        return *this;
+    }
+    // The scene must also hold one of Others, on an active object (a controller the
+    // component finds by type, say).
+    template <class... Others>
+    TypeBuilder& inScene() {
+        info_.inScene.push_back({std::type_index(typeid(Others))...});
         return *this;
     }
     template <class Base>
@@ -185,6 +256,13 @@ struct RecordRegistration {
 #define RT_HANDLER(method) .handler(#method, &Self::method)
 #define RT_BASE(Base) .template base<Base>()
 #define RT_REQUIRE(Other) .template require<Other>()
-// A reference field that must lead to an object (RT_NEED), one that carries Other (RT_NEED_ON).
+// A reference field (or list of them) that must lead to an object, or a text that must not be
+// empty (RT_NEED); a reference whose object carries Other (RT_NEED_ON); a list read by fixed
+// positions that needs n entries (RT_NEED_LEN; entries that are references must be set too).
 #define RT_NEED(member) .need(#member, &Self::member)
 #define RT_NEED_ON(member, Other) .template need<Other>(#member, &Self::member)
+#define RT_NEED_LEN(member, n) .need(#member, &Self::member, n)
+// A reference (or list of them) whose object the code reads n children of, by index.
+#define RT_NEED_CHILDREN(member, n) .need(#member, &Self::member, 0, n)
+// A component found by type at run time that the scene must hold (one of several, when given).
+#define RT_NEED_IN_SCENE(...) .template inScene<__VA_ARGS__>()

@@ -14,8 +14,12 @@ namespace rt {
 RT_REGISTER(Canvas, RT_FIELD(referenceResolution) RT_FIELD(sortingOrder));
 RT_REGISTER(UIImage, RT_FIELD(image) RT_FIELD(color) RT_FIELD(size) RT_FIELD(pivot)
                          RT_FIELD(fillAmount) RT_FIELD(raycastTarget));
-RT_REGISTER(UIButton, RT_FIELD(target) RT_FIELD(handler) RT_FIELD(argument) RT_FIELD(hasArgument)
-                          RT_FIELD(interactable));
+// clang-format off
+RT_REGISTER(UIButton,
+    RT_FIELD(target) RT_FIELD(handler) RT_FIELD(argument) RT_FIELD(hasArgument)
+    RT_FIELD(interactable)
+    RT_NEED(target) RT_NEED(handler));
+// clang-format on
 
 // ---------------------------------------------------------------------------
 // Canvas

@@ -148,6 +148,8 @@ class Builder {
     void instantiate(Node& node, Scene& scene, GameObject* parent);
     void checkRequired(Node& node);
     void checkNeeds(Node& node);
+    void checkInScene(Node& node);
+    bool sceneHolds(std::type_index type) const;
     void bind(Node& node);
     std::string componentLabel(const Node& node, const ComponentPlan& plan) const;
 
@@ -165,6 +167,7 @@ class Builder {
     std::vector<std::string> problems_;
     std::unordered_set<std::string> seen_;
     Json synthetic_;
+    bool prefabAlone_ = false;  // a prefab checked on its own, not placed by a scene
 };
 
 // Reports errors of plain values (transforms, flags) read while expanding.
@@ -602,6 +605,7 @@ std::unique_ptr<Scene> Builder::buildScene(int buildIndex) {
 std::unique_ptr<Scene> Builder::buildPrefab(const std::string& prefab, int buildIndex) {
     // The prefab is checked as it would be placed: as an instance with nothing changed.
     synthetic_ = Json::object({{"prefab", prefab}});
+    prefabAlone_ = true;
     const Origin& origin = origins_.emplace_back(Origin{sceneFile_, nullptr, {}});
     roots_.push_back(std::make_unique<Node>());
     roots_.back()->name = prefab;
@@ -616,6 +620,8 @@ std::unique_ptr<Scene> Builder::finish(int buildIndex, const std::string& name) 
     for (auto& root : roots_) checkRequired(*root);
     for (auto& root : roots_) bind(*root);
     for (auto& root : roots_) checkNeeds(*root);
+    if (!prefabAlone_)
+        for (auto& root : roots_) checkInScene(*root);
     if (!problems_.empty()) throw SceneError(std::move(problems_));
     return scene;
 }
@@ -663,28 +669,91 @@ void Builder::checkRequired(Node& node) {
     for (auto& child : node.children) checkRequired(*child);
 }
 
+// Needs are reported in the file being built, at the object's path there: a link into or out
+// of a prefab instance is the placing file's to give. A prefab checked on its own leaves
+// unset links and short lists to the scenes that place it, which are checked whole.
 void Builder::checkNeeds(Node& node) {
+    const Origin& here = origins_.front();
     for (const auto& plan : node.components) {
         if (!plan.instance) continue;
         for (const TypeInfo* t = plan.type; t; t = t->base())
             for (const FieldNeed& need : t->needs) {
-                const std::string where = componentLabel(node, plan) + "." + need.field;
-                GameObject* target = need.target(t->instance(*plan.instance)).get();
-                if (!target) {
-                    error(*plan.origin, &node, where,
+                void* instance = t->instance(*plan.instance);
+                const std::string field = componentLabel(node, plan) + "." + need.field;
+                if (need.isEmpty && need.isEmpty(instance) && !prefabAlone_)
+                    error(here, &node, field,
                           "must be set: " + plan.type->name + " cannot do without it");
-                    continue;
+                const size_t count = need.count(instance);
+                if (need.list && count < need.minLength && !prefabAlone_)
+                    error(here, &node, field,
+                          "needs at least " + std::to_string(need.minLength) + " entries, has " +
+                              std::to_string(count) + ": " + plan.type->name +
+                              " reads them by position");
+                if (!need.references) continue;
+                for (size_t i = 0; i < count; ++i) {
+                    const std::string where =
+                        need.list ? field + "[" + std::to_string(i) + "]" : field;
+                    GameObject* target = need.target(instance, i);
+                    if (!target) {
+                        if (!prefabAlone_)
+                            error(here, &node, where,
+                                  "must be set: " + plan.type->name + " cannot do without it");
+                        continue;
+                    }
+                    if (target->childCount() < need.minChildren)
+                        error(here, &node, where,
+                              "object " + inQuotes(target->name()) + " has " +
+                                  std::to_string(target->childCount()) + " children, " +
+                                  plan.type->name + " reads " + std::to_string(need.minChildren) +
+                                  " of them by position");
+                    if (need.carries == typeid(void) || findComponentOfType(*target, need.carries))
+                        continue;
+                    const TypeInfo* needed = TypeRegistry::instance().find(need.carries);
+                    error(here, &node, where,
+                          "object " + inQuotes(target->name()) + " has no " +
+                              (needed ? needed->name : std::string(need.carries.name())) +
+                              ", which " + plan.type->name + " needs there");
                 }
-                if (need.carries == typeid(void) || findComponentOfType(*target, need.carries))
-                    continue;
-                const TypeInfo* needed = TypeRegistry::instance().find(need.carries);
-                error(*plan.origin, &node, where,
-                      "object " + inQuotes(target->name()) + " has no " +
-                          (needed ? needed->name : std::string(need.carries.name())) + ", which " +
-                          plan.type->name + " needs there");
             }
     }
     for (auto& child : node.children) checkNeeds(*child);
+}
+
+// Whether an active object of the scene carries a `type` (as findObjectOfType would find it).
+bool Builder::sceneHolds(std::type_index type) const {
+    std::vector<const Node*> open;
+    for (const auto& root : roots_) open.push_back(root.get());
+    while (!open.empty()) {
+        const Node* node = open.back();
+        open.pop_back();
+        if (!node->active || !node->object) continue;
+        if (findComponentOfType(*node->object, type)) return true;
+        for (const auto& child : node->children) open.push_back(child.get());
+    }
+    return false;
+}
+
+void Builder::checkInScene(Node& node) {
+    const Origin& here = origins_.front();
+    for (const auto& plan : node.components) {
+        if (!plan.instance) continue;
+        for (const TypeInfo* t = plan.type; t; t = t->base())
+            for (const auto& anyOf : t->inScene) {
+                if (std::any_of(anyOf.begin(), anyOf.end(),
+                                [&](std::type_index type) { return sceneHolds(type); }))
+                    continue;
+                std::string names;
+                for (size_t i = 0; i < anyOf.size(); ++i) {
+                    const TypeInfo* needed = TypeRegistry::instance().find(anyOf[i]);
+                    names += std::string(i == 0 ? "a " : " or a ") +
+                             (needed ? needed->name : std::string(anyOf[i].name()));
+                }
+                error(here, &node, componentLabel(node, plan),
+                      "needs " + names + " on an active object of the scene, which " +
+                          plan.type->name + " finds by type");
+            }
+    }
+    for (auto& child : node.children) checkInScene(*child);
 }
 
 void Builder::bind(Node& node) {

@@ -1,38 +1,49 @@
 #include "stations/baking/baking_manager.h"
 
 #include "choice/selection_manager.h"
+#include "dragdrop/drag_variants.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/effects/particle_effect.h"
+#include "platform/physics/collider_2d.h"
 #include "platform/render/sprite.h"
 #include "platform/services/analytics.h"
 #include "platform/tween/tweens.h"
+#include "shell/audio_manager.h"
+#include "shell/my_button.h"
 #include "shell/scene_flow.h"
 #include "shell/setting_handler.h"
+#include "stations/baking/collision_baking.h"
 #include "stations/baking/mold_grid.h"
 #include "stations/baking/oven_timer.h"
 #include "stations/common/station_steps.h"
 
 namespace game {
 
+// clang-format off
 RT_REGISTER(BakingManager,
-            RT_FIELD(fade) RT_FIELD(grid) RT_FIELD(mainScene) RT_FIELD(ovenScene) RT_FIELD(cakeJump)
-                RT_FIELD(oven) RT_FIELD(doorClose) RT_FIELD(ovenIndi) RT_FIELD(indicator)
-                    RT_FIELD(ovenColl) RT_FIELD(doorOpen) RT_FIELD(door) RT_FIELD(btnBlue)
-                        RT_FIELD(clock) RT_FIELD(needle) RT_FIELD(red) RT_FIELD(green)
-                            RT_FIELD(finalDoor) RT_FIELD(largeOven) RT_FIELD(blueIndi)
-                                RT_FIELD(shapes) RT_FIELD(workingMolds) RT_FIELD(ovenMolds)
-                                    RT_FIELD(moldIndex) RT_FIELD(next) RT_FIELD(setBtn)
-                                        RT_FIELD(hit1) RT_FIELD(hit2) RT_FIELD(hit3) RT_FIELD(hit4)
-                                            RT_FIELD(hit5) RT_FIELD(hit6) RT_FIELD(hit7)
-                                                RT_FIELD(steam) RT_HANDLER(ButtonClicked)
-                                                    RT_HANDLER(OpenDoor) RT_HANDLER(CloseDoor)
-                                                        RT_HANDLER(SwitchToOven) RT_HANDLER(BlueBtn)
-                                                            RT_HANDLER(FinalDoorOpen)
-                                                                RT_HANDLER(OvenOff)
-                                                                    RT_HANDLER(CakeJump)
-                                                                        RT_HANDLER(Next));
+    RT_FIELD(fade) RT_FIELD(grid) RT_FIELD(mainScene) RT_FIELD(ovenScene) RT_FIELD(cakeJump)
+    RT_FIELD(oven) RT_FIELD(doorClose) RT_FIELD(ovenIndi) RT_FIELD(indicator) RT_FIELD(ovenColl)
+    RT_FIELD(doorOpen) RT_FIELD(door) RT_FIELD(btnBlue) RT_FIELD(clock) RT_FIELD(needle)
+    RT_FIELD(red) RT_FIELD(green) RT_FIELD(finalDoor) RT_FIELD(largeOven) RT_FIELD(blueIndi)
+    RT_FIELD(shapes) RT_FIELD(workingMolds) RT_FIELD(ovenMolds) RT_FIELD(moldIndex) RT_FIELD(next)
+    RT_FIELD(setBtn) RT_FIELD(hit1) RT_FIELD(hit2) RT_FIELD(hit3) RT_FIELD(hit4) RT_FIELD(hit5)
+    RT_FIELD(hit6) RT_FIELD(hit7) RT_FIELD(steam)
+    RT_HANDLER(ButtonClicked) RT_HANDLER(OpenDoor) RT_HANDLER(CloseDoor) RT_HANDLER(SwitchToOven)
+    RT_HANDLER(BlueBtn) RT_HANDLER(FinalDoorOpen) RT_HANDLER(OvenOff) RT_HANDLER(CakeJump)
+    RT_HANDLER(Next)
+    RT_NEED(fade) RT_NEED(grid) RT_NEED(mainScene) RT_NEED(ovenScene) RT_NEED(cakeJump)
+    RT_NEED(oven) RT_NEED_ON(doorClose, MyButton) RT_NEED(ovenIndi) RT_NEED(indicator)
+    RT_NEED_ON(ovenColl, CollisionBaking) RT_NEED_ON(doorOpen, MyButton) RT_NEED(door)
+    RT_NEED_ON(btnBlue, MyButton) RT_NEED(clock) RT_NEED(needle) RT_NEED_ON(red, rt::Sprite)
+    RT_NEED_ON(green, rt::Sprite) RT_NEED_ON(finalDoor, MyButton) RT_NEED_CHILDREN(largeOven, 1)
+    RT_NEED(blueIndi) RT_NEED_LEN(shapes, 3) RT_NEED_ON(shapes, rt::Sprite)
+    RT_NEED_ON(shapes, MyButton) RT_NEED_LEN(workingMolds, 3) RT_NEED_ON(workingMolds, Drag_Baking)
+    RT_NEED_LEN(ovenMolds, 3) RT_NEED_CHILDREN(ovenMolds, 3) RT_NEED(next) RT_NEED(setBtn)
+    RT_NEED(hit1) RT_NEED(hit2) RT_NEED(hit4) RT_NEED(hit5) RT_NEED(hit6) RT_NEED(hit7)
+    RT_NEED_IN_SCENE(AudioManager));
+// clang-format on
 
 namespace {
 

@@ -13,7 +13,11 @@
 
 namespace game {
 
-RT_REGISTER(CollisionBaking, RT_BASE(DropTarget));
+// clang-format off
+RT_REGISTER(CollisionBaking,
+    RT_BASE(DropTarget)
+    RT_NEED_IN_SCENE(BakingManager, DonutBakingManager));
+// clang-format on
 
 namespace {
 

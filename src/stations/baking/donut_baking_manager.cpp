@@ -1,29 +1,42 @@
 #include "stations/baking/donut_baking_manager.h"
 
+#include "dragdrop/drag_variants.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/effects/particle_effect.h"
+#include "platform/physics/collider_2d.h"
+#include "platform/render/sprite.h"
 #include "platform/services/analytics.h"
 #include "platform/tween/tweens.h"
+#include "shell/audio_manager.h"
+#include "shell/my_button.h"
 #include "shell/setting_handler.h"
+#include "stations/baking/collision_baking.h"
 #include "stations/baking/mold_grid.h"
 #include "stations/baking/oven_timer.h"
 #include "stations/common/station_steps.h"
 
 namespace game {
 
+// clang-format off
 RT_REGISTER(DonutBakingManager,
-            RT_FIELD(tray) RT_FIELD(Pan) RT_FIELD(donut) RT_FIELD(indicator) RT_FIELD(blueIndi)
-                RT_FIELD(btnBlue) RT_FIELD(red) RT_FIELD(green) RT_FIELD(clock) RT_FIELD(needle)
-                    RT_FIELD(catcher) RT_FIELD(catcherColl) RT_FIELD(bakedDonut) RT_FIELD(nextBtn)
-                        RT_FIELD(setBtn) RT_FIELD(moldGrid) RT_FIELD(fade) RT_FIELD(moldIndi)
-                            RT_FIELD(hit1) RT_FIELD(hit2) RT_FIELD(hit3) RT_FIELD(hit4)
-                                RT_FIELD(hit5) RT_FIELD(hit6) RT_FIELD(hit7) RT_FIELD(steam)
-                                    RT_FIELD(bubble) RT_FIELD(molds) RT_FIELD(moldPas)
-                                        RT_HANDLER(Molds) RT_HANDLER(FadeMold)
-                                            RT_HANDLER(SwitchToFryer) RT_HANDLER(BlueBtn)
-                                                RT_HANDLER(Next));
+    RT_FIELD(tray) RT_FIELD(Pan) RT_FIELD(donut) RT_FIELD(indicator) RT_FIELD(blueIndi)
+    RT_FIELD(btnBlue) RT_FIELD(red) RT_FIELD(green) RT_FIELD(clock) RT_FIELD(needle)
+    RT_FIELD(catcher) RT_FIELD(catcherColl) RT_FIELD(bakedDonut) RT_FIELD(nextBtn) RT_FIELD(setBtn)
+    RT_FIELD(moldGrid) RT_FIELD(fade) RT_FIELD(moldIndi) RT_FIELD(hit1) RT_FIELD(hit2)
+    RT_FIELD(hit3) RT_FIELD(hit4) RT_FIELD(hit5) RT_FIELD(hit6) RT_FIELD(hit7) RT_FIELD(steam)
+    RT_FIELD(bubble) RT_FIELD(molds) RT_FIELD(moldPas)
+    RT_HANDLER(Molds) RT_HANDLER(FadeMold) RT_HANDLER(SwitchToFryer) RT_HANDLER(BlueBtn)
+    RT_HANDLER(Next)
+    RT_NEED(tray) RT_NEED(Pan) RT_NEED_ON(donut, rt::Sprite) RT_NEED_ON(donut, Drag_Baking)
+    RT_NEED(indicator) RT_NEED(blueIndi) RT_NEED_ON(btnBlue, MyButton) RT_NEED_ON(red, rt::Sprite)
+    RT_NEED_ON(green, rt::Sprite) RT_NEED(clock) RT_NEED(needle) RT_NEED_CHILDREN(catcher, 2)
+    RT_NEED_ON(catcherColl, CollisionBaking) RT_NEED_ON(bakedDonut, rt::Sprite) RT_NEED(nextBtn)
+    RT_NEED(setBtn) RT_NEED(moldGrid) RT_NEED(fade) RT_NEED(moldIndi) RT_NEED(hit4) RT_NEED(hit5)
+    RT_NEED(hit6) RT_NEED(hit7) RT_NEED_LEN(molds, 3) RT_NEED_ON(molds, MyButton)
+    RT_NEED_IN_SCENE(AudioManager));
+// clang-format on
 
 namespace {
 

@@ -32,7 +32,12 @@
 
 namespace game {
 
-RT_REGISTER(CollisionIcing, RT_BASE(DropTarget) RT_FIELD(collisionPos));
+// clang-format off
+RT_REGISTER(CollisionIcing,
+    RT_FIELD(collisionPos)
+    RT_BASE(DropTarget)
+    RT_NEED_IN_SCENE(IcingManager, IcingDonutManager));
+// clang-format on
 
 // Where the cake's three shape families and the donut part ways.
 struct IcingVariant {

@@ -3,10 +3,15 @@
 #include "stations/decorating/icing_donut_manager.h"
 
 #include "choice/donut_selection.h"
+#include "dragdrop/drag_variants.h"
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/effects/particle_effect.h"
+#include "platform/physics/collider_2d.h"
+#include "platform/render/sprite.h"
 #include "platform/tween/tweens.h"
+#include "shell/audio_manager.h"
+#include "shell/my_button.h"
 #include "shell/scene_flow.h"
 #include "shell/setting_handler.h"
 #include "stations/common/station_steps.h"
@@ -14,13 +19,21 @@
 
 namespace game {
 
+// clang-format off
 RT_REGISTER(IcingDonutManager,
-            RT_FIELD(creamGrid) RT_FIELD(indicator) RT_FIELD(mainDonut) RT_FIELD(gridFlower)
-                RT_FIELD(nextBtn) RT_FIELD(setBtn) RT_FIELD(bakedDonut) RT_FIELD(gridIcing)
-                    RT_FIELD(creams) RT_FIELD(mainMaterial) RT_FIELD(flowerGrid) RT_FIELD(flowers)
-                        RT_FIELD(conePas) RT_FIELD(hit1) RT_FIELD(hit2) RT_FIELD(hit3)
-                            RT_FIELD(hit4) RT_HANDLER(CreamSelection) RT_HANDLER(FlowerSelection)
-                                RT_HANDLER(Next));
+    RT_FIELD(creamGrid) RT_FIELD(indicator) RT_FIELD(mainDonut) RT_FIELD(gridFlower)
+    RT_FIELD(nextBtn) RT_FIELD(setBtn) RT_FIELD(bakedDonut) RT_FIELD(gridIcing) RT_FIELD(creams)
+    RT_FIELD(mainMaterial) RT_FIELD(flowerGrid) RT_FIELD(flowers) RT_FIELD(conePas) RT_FIELD(hit1)
+    RT_FIELD(hit2) RT_FIELD(hit3) RT_FIELD(hit4)
+    RT_HANDLER(CreamSelection) RT_HANDLER(FlowerSelection) RT_HANDLER(Next)
+    RT_NEED(creamGrid) RT_NEED(indicator) RT_NEED(gridFlower) RT_NEED(nextBtn) RT_NEED(setBtn)
+    RT_NEED(bakedDonut) RT_NEED_LEN(gridIcing, 3) RT_NEED_ON(gridIcing, rt::Sprite)
+    RT_NEED_ON(gridIcing, MyButton) RT_NEED_LEN(creams, 3) RT_NEED_ON(creams, Drag_Icing)
+    RT_NEED_LEN(mainMaterial, 3) RT_NEED_ON(mainMaterial, rt::Sprite) RT_NEED_LEN(flowerGrid, 3)
+    RT_NEED_ON(flowerGrid, rt::Sprite) RT_NEED_ON(flowerGrid, MyButton) RT_NEED_LEN(flowers, 3)
+    RT_NEED_ON(flowers, rt::Sprite) RT_NEED(hit1) RT_NEED(hit2) RT_NEED(hit3)
+    RT_NEED_IN_SCENE(AudioManager));
+// clang-format on
 
 namespace {
 constexpr int kDonutPackingScene = 12;

@@ -5,11 +5,16 @@
 #include "stations/decorating/icing_manager.h"
 
 #include "choice/selection_manager.h"
+#include "dragdrop/drag_variants.h"
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/effects/particle_effect.h"
+#include "platform/physics/collider_2d.h"
+#include "platform/render/sprite.h"
 #include "platform/services/analytics.h"
 #include "platform/tween/tweens.h"
+#include "shell/audio_manager.h"
+#include "shell/my_button.h"
 #include "shell/scene_flow.h"
 #include "shell/setting_handler.h"
 #include "stations/common/station_steps.h"
@@ -17,17 +22,30 @@
 
 namespace game {
 
-RT_REGISTER(
-    IcingManager,
+// clang-format off
+RT_REGISTER(IcingManager,
     RT_FIELD(creamGrid) RT_FIELD(indicator) RT_FIELD(next) RT_FIELD(setBtn) RT_FIELD(gridFlower)
-        RT_FIELD(gridBunch) RT_FIELD(cake) RT_FIELD(grids) RT_FIELD(baked) RT_FIELD(circle)
-            RT_FIELD(rectangle) RT_FIELD(cube) RT_FIELD(creams) RT_FIELD(icingMaterialCircle)
-                RT_FIELD(icingMaterialRectangle) RT_FIELD(icingMaterialCube) RT_FIELD(mainMaterial)
-                    RT_FIELD(flowerGrid) RT_FIELD(flowers) RT_FIELD(bunches) RT_FIELD(conePas)
-                        RT_FIELD(hit1) RT_FIELD(hit2) RT_FIELD(hit3) RT_FIELD(hit4)
-                            RT_HANDLER(CircleCakes) RT_HANDLER(RectangleCakes) RT_HANDLER(CubeCakes)
-                                RT_HANDLER(CreamSelection) RT_HANDLER(FlowerSelection)
-                                    RT_HANDLER(BunchSelection) RT_HANDLER(Next));
+    RT_FIELD(gridBunch) RT_FIELD(cake) RT_FIELD(grids) RT_FIELD(baked) RT_FIELD(circle)
+    RT_FIELD(rectangle) RT_FIELD(cube) RT_FIELD(creams) RT_FIELD(icingMaterialCircle)
+    RT_FIELD(icingMaterialRectangle) RT_FIELD(icingMaterialCube) RT_FIELD(mainMaterial)
+    RT_FIELD(flowerGrid) RT_FIELD(flowers) RT_FIELD(bunches) RT_FIELD(conePas) RT_FIELD(hit1)
+    RT_FIELD(hit2) RT_FIELD(hit3) RT_FIELD(hit4)
+    RT_HANDLER(CircleCakes) RT_HANDLER(RectangleCakes) RT_HANDLER(CubeCakes)
+    RT_HANDLER(CreamSelection) RT_HANDLER(FlowerSelection) RT_HANDLER(BunchSelection)
+    RT_HANDLER(Next)
+    RT_NEED(creamGrid) RT_NEED(indicator) RT_NEED(next) RT_NEED(setBtn) RT_NEED(gridFlower)
+    RT_NEED(gridBunch) RT_NEED(cake) RT_NEED_LEN(grids, 3) RT_NEED_LEN(baked, 3)
+    RT_NEED_ON(baked, rt::Sprite) RT_NEED_LEN(circle, 3) RT_NEED_ON(circle, rt::Sprite)
+    RT_NEED_LEN(rectangle, 3) RT_NEED_ON(rectangle, rt::Sprite) RT_NEED_LEN(cube, 3)
+    RT_NEED_ON(cube, rt::Sprite) RT_NEED_LEN(creams, 3) RT_NEED_ON(creams, Drag_Icing)
+    RT_NEED_LEN(icingMaterialCircle, 3) RT_NEED_ON(icingMaterialCircle, rt::Sprite)
+    RT_NEED_LEN(icingMaterialRectangle, 3) RT_NEED_ON(icingMaterialRectangle, rt::Sprite)
+    RT_NEED_LEN(icingMaterialCube, 3) RT_NEED_ON(icingMaterialCube, rt::Sprite)
+    RT_NEED_LEN(mainMaterial, 3) RT_NEED_LEN(flowerGrid, 3) RT_NEED_ON(flowerGrid, rt::Sprite)
+    RT_NEED_ON(flowerGrid, MyButton) RT_NEED_LEN(flowers, 3) RT_NEED_ON(flowers, rt::Sprite)
+    RT_NEED_LEN(bunches, 3) RT_NEED_ON(bunches, rt::Sprite) RT_NEED(hit1) RT_NEED(hit2)
+    RT_NEED(hit3) RT_NEED(hit4) RT_NEED_IN_SCENE(AudioManager));
+// clang-format on
 
 namespace {
 constexpr int kCakePackingScene = 6;

@@ -13,7 +13,12 @@
 
 namespace game {
 
-RT_REGISTER(CollisionFinalParcel, RT_BASE(DropTarget) RT_HANDLER(NextBtnDelay));
+// clang-format off
+RT_REGISTER(CollisionFinalParcel,
+    RT_HANDLER(NextBtnDelay)
+    RT_BASE(DropTarget)
+    RT_NEED_IN_SCENE(FinalParcelManager));
+// clang-format on
 
 namespace {
 

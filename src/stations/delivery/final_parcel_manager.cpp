@@ -11,15 +11,21 @@
 #include "platform/effects/particle_effect.h"
 #include "platform/services/analytics.h"
 #include "platform/tween/tweens.h"
+#include "shell/audio_manager.h"
 #include "shell/scene_flow.h"
 #include "shell/setting_handler.h"
 #include "stations/common/station_steps.h"
 
 namespace game {
 
+// clang-format off
 RT_REGISTER(FinalParcelManager,
-            RT_FIELD(finalBags) RT_FIELD(coins) RT_FIELD(indicator) RT_FIELD(next) RT_FIELD(setBtn)
-                RT_FIELD(hit1) RT_HANDLER(Next));
+    RT_FIELD(finalBags) RT_FIELD(coins) RT_FIELD(indicator) RT_FIELD(next) RT_FIELD(setBtn)
+    RT_FIELD(hit1)
+    RT_HANDLER(Next)
+    RT_NEED_LEN(finalBags, 3) RT_NEED_CHILDREN(coins, 3) RT_NEED(indicator) RT_NEED(next)
+    RT_NEED(setBtn) RT_NEED(hit1) RT_NEED_IN_SCENE(AudioManager));
+// clang-format on
 
 namespace {
 

@@ -10,7 +10,11 @@
 
 namespace game {
 
-RT_REGISTER(ParcelLook, RT_FIELD(box) RT_FIELD(lid) RT_FIELD(ribbon));
+// clang-format off
+RT_REGISTER(ParcelLook,
+    RT_FIELD(box) RT_FIELD(lid) RT_FIELD(ribbon)
+    RT_NEED_ON(box, rt::Sprite) RT_NEED_ON(lid, rt::Sprite) RT_NEED_ON(ribbon, rt::Sprite));
+// clang-format on
 
 namespace {
 

@@ -7,7 +7,11 @@
 
 namespace game {
 
-RT_REGISTER(BatterColour, RT_FIELD(cakeBatter) RT_FIELD(donutBatter) RT_FIELD(sprites));
+// clang-format off
+RT_REGISTER(BatterColour,
+    RT_FIELD(cakeBatter) RT_FIELD(donutBatter) RT_FIELD(sprites)
+    RT_NEED(sprites));
+// clang-format on
 
 void BatterColour::start() {
     rt::Color tint{1, 1, 1, 1};

@@ -12,7 +12,12 @@
 
 namespace game {
 
-RT_REGISTER(CollisionMixing, RT_BASE(DropTarget) RT_HANDLER(DelayMixture));
+// clang-format off
+RT_REGISTER(CollisionMixing,
+    RT_HANDLER(DelayMixture)
+    RT_BASE(DropTarget)
+    RT_NEED_IN_SCENE(MixingManager));
+// clang-format on
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "stations/mixing/mixing_manager.h"
 
 #include "choice/main_selection_manager.h"
+#include "dragdrop/drag_variants.h"
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/effects/animator.h"
@@ -9,31 +10,38 @@
 #include "platform/render/sprite.h"
 #include "platform/services/analytics.h"
 #include "platform/tween/tweens.h"
+#include "shell/audio_manager.h"
 #include "shell/my_button.h"
 #include "shell/scene_flow.h"
 #include "shell/setting_handler.h"
 #include "stations/common/station_steps.h"
+#include "stations/mixing/collision_mixing.h"
 
 namespace game {
 
+// clang-format off
 RT_REGISTER(MixingManager,
-            RT_FIELD(grid) RT_FIELD(bowl) RT_FIELD(eggGrid) RT_FIELD(brokenEggs) RT_FIELD(eggs)
-                RT_FIELD(butterColl) RT_FIELD(boxLid) RT_FIELD(boxColl) RT_FIELD(box)
-                    RT_FIELD(powder) RT_FIELD(beaterColl) RT_FIELD(beater) RT_FIELD(bowlItems)
-                        RT_FIELD(mixed) RT_FIELD(indicator) RT_FIELD(next) RT_FIELD(setBtn)
-                            RT_FIELD(buterCubes) RT_FIELD(boxIndi) RT_FIELD(workingObj)
-                                RT_FIELD(GridBtns) RT_FIELD(bowlEggs) RT_FIELD(meltButter)
-                                    RT_FIELD(powderParticle) RT_FIELD(hit1) RT_FIELD(hit2)
-                                        RT_FIELD(hit3) RT_FIELD(hit4) RT_FIELD(hit5) RT_FIELD(hit6)
-                                            RT_FIELD(hit7) RT_FIELD(isEgg) RT_HANDLER(GridPressed)
-                                                RT_HANDLER(RemoveBoxLid) RT_HANDLER(Next)
-            // What the station's steps reach through: a scene without one would stop a
-            // sequence half-way and leave the child stuck.
-            RT_NEED(grid) RT_NEED(bowl) RT_NEED_ON(eggGrid, rt::Animator) RT_NEED(brokenEggs)
-                RT_NEED(eggs) RT_NEED(butterColl) RT_NEED(boxLid) RT_NEED(boxColl) RT_NEED(box)
-                    RT_NEED(powder) RT_NEED(beaterColl) RT_NEED(beater) RT_NEED(bowlItems)
-                        RT_NEED_ON(mixed, rt::Animator) RT_NEED(indicator) RT_NEED(next)
-                            RT_NEED(setBtn) RT_NEED(buterCubes) RT_NEED(boxIndi));
+    RT_FIELD(grid) RT_FIELD(bowl) RT_FIELD(eggGrid) RT_FIELD(brokenEggs) RT_FIELD(eggs)
+    RT_FIELD(butterColl) RT_FIELD(boxLid) RT_FIELD(boxColl) RT_FIELD(box) RT_FIELD(powder)
+    RT_FIELD(beaterColl) RT_FIELD(beater) RT_FIELD(bowlItems) RT_FIELD(mixed) RT_FIELD(indicator)
+    RT_FIELD(next) RT_FIELD(setBtn) RT_FIELD(buterCubes) RT_FIELD(boxIndi) RT_FIELD(workingObj)
+    RT_FIELD(GridBtns) RT_FIELD(bowlEggs) RT_FIELD(meltButter) RT_FIELD(powderParticle)
+    RT_FIELD(hit1) RT_FIELD(hit2) RT_FIELD(hit3) RT_FIELD(hit4) RT_FIELD(hit5) RT_FIELD(hit6)
+    RT_FIELD(hit7) RT_FIELD(isEgg)
+    RT_HANDLER(GridPressed) RT_HANDLER(RemoveBoxLid) RT_HANDLER(Next)
+    // What the station's steps reach through: a scene without one would stop a
+    // sequence half-way and leave the child stuck.
+    RT_NEED(grid) RT_NEED(bowl) RT_NEED_ON(eggGrid, rt::Animator) RT_NEED(brokenEggs)
+    RT_NEED_CHILDREN(eggs, 3) RT_NEED_ON(butterColl, CollisionMixing) RT_NEED_ON(boxLid, MyButton)
+    RT_NEED_ON(boxColl, CollisionMixing) RT_NEED_ON(box, Drag_Mixing)
+    RT_NEED_ON(powder, rt::Sprite) RT_NEED_ON(beaterColl, CollisionMixing)
+    RT_NEED_ON(beater, Drag_Mixing) RT_NEED(bowlItems) RT_NEED_ON(mixed, rt::Animator)
+    RT_NEED(indicator) RT_NEED(next) RT_NEED(setBtn) RT_NEED_CHILDREN(buterCubes, 2)
+    RT_NEED(boxIndi) RT_NEED_LEN(workingObj, 3) RT_NEED_LEN(GridBtns, 3)
+    RT_NEED_ON(GridBtns, rt::Sprite) RT_NEED_ON(GridBtns, MyButton) RT_NEED_LEN(bowlEggs, 3)
+    RT_NEED_LEN(meltButter, 2) RT_NEED(powderParticle) RT_NEED(hit4) RT_NEED(hit5) RT_NEED(hit6)
+    RT_NEED(hit7) RT_NEED_IN_SCENE(AudioManager));
+// clang-format on
 
 namespace {
 

@@ -14,10 +14,12 @@
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/effects/particle_effect.h"
+#include "platform/physics/collider_2d.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite.h"
 #include "platform/services/analytics.h"
 #include "platform/tween/tweens.h"
+#include "shell/audio_manager.h"
 #include "shell/my_button.h"
 #include "shell/scene_flow.h"
 #include "shell/setting_handler.h"
@@ -26,13 +28,19 @@
 
 namespace game {
 
+// clang-format off
 RT_REGISTER(PackingStation,
-            RT_FIELD(giftGrid) RT_FIELD(tapBox) RT_FIELD(ribonGrid) RT_FIELD(gifts)
-                RT_FIELD(ribbons) RT_FIELD(indicator) RT_FIELD(next) RT_FIELD(setBtn)
-                    RT_FIELD(indexPas) RT_FIELD(hit1) RT_FIELD(hit2) RT_FIELD(hit3) RT_FIELD(hit4)
-                        RT_FIELD(hit5) RT_FIELD(hit6) RT_FIELD(hit7) RT_FIELD(standIns)
-                            RT_HANDLER(Gifts) RT_HANDLER(CakeJump) RT_HANDLER(TapBox)
-                                RT_HANDLER(Ribbons) RT_HANDLER(Next));
+    RT_FIELD(giftGrid) RT_FIELD(tapBox) RT_FIELD(ribonGrid) RT_FIELD(gifts) RT_FIELD(ribbons)
+    RT_FIELD(indicator) RT_FIELD(next) RT_FIELD(setBtn) RT_FIELD(indexPas) RT_FIELD(hit1)
+    RT_FIELD(hit2) RT_FIELD(hit3) RT_FIELD(hit4) RT_FIELD(hit5) RT_FIELD(hit6) RT_FIELD(hit7)
+    RT_FIELD(standIns)
+    RT_HANDLER(Gifts) RT_HANDLER(CakeJump) RT_HANDLER(TapBox) RT_HANDLER(Ribbons) RT_HANDLER(Next)
+    RT_NEED(giftGrid) RT_NEED_ON(tapBox, MyButton) RT_NEED(ribonGrid) RT_NEED_LEN(gifts, 1)
+    RT_NEED_ON(gifts, rt::Sprite) RT_NEED_CHILDREN(gifts, 2) RT_NEED_LEN(ribbons, 1)
+    RT_NEED_ON(ribbons, rt::Sprite) RT_NEED(indicator) RT_NEED(next) RT_NEED(setBtn) RT_NEED(hit4)
+    RT_NEED(hit5) RT_NEED(hit6) RT_NEED(hit7) RT_NEED_LEN(standIns, 3)
+    RT_NEED_ON(standIns, MyButton) RT_NEED_IN_SCENE(AudioManager));
+// clang-format on
 
 namespace {
 

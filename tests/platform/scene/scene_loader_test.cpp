@@ -83,6 +83,18 @@ class NeedsAnchors final : public Component {
 RT_REGISTER(NeedsAnchors,
             RT_FIELD(anchor) RT_FIELD(target) RT_NEED(anchor) RT_NEED_ON(target, BindTarget));
 
+// A list read by position whose entries carry a BindTarget, an object read by its children,
+// a handler's name, and a component of the scene found by type.
+class NeedsLists final : public Component {
+  public:
+    std::vector<Ref<GameObject>> row;
+    Ref<BindTarget> holder;
+    std::string handler;
+};
+RT_REGISTER(NeedsLists, RT_FIELD(row) RT_FIELD(holder) RT_FIELD(handler) RT_NEED_LEN(row, 2)
+                            RT_NEED_ON(row, BindTarget) RT_NEED_CHILDREN(holder, 2) RT_NEED(handler)
+                                RT_NEED_IN_SCENE(BindProbe, NeedsBindTarget));
+
 // A registered base that is not the first base of its subclass: its fields
 // must be written through the base's own address.
 class BindBase : public Component {
@@ -272,6 +284,26 @@ TEST_F(SceneTest, BadDataFailsNamingFileObjectAndField) {
          {"scenes/s.jsonc: A: NeedsAnchors.anchor: must be set: NeedsAnchors cannot do without it",
           "scenes/s.jsonc: A: NeedsAnchors.target: object \"B\" has no BindTarget, which "
           "NeedsAnchors needs there"}},
+        {"a list entry, children, a text and a scene component left out (an inactive one is "
+         "not found)",
+         R"({"objects": [{"name": "T", "BindTarget": {}}, {"name": "P", "active": false,
+             "BindProbe": {}}, {"name": "A", "NeedsLists": {"row": ["T", null], "holder": "T"}}]})",
+         {},
+         {"scenes/s.jsonc: A: NeedsLists.row[1]: must be set: NeedsLists cannot do without it",
+          "scenes/s.jsonc: A: NeedsLists.holder: object \"T\" has 0 children, NeedsLists reads 2 "
+          "of them by position",
+          "scenes/s.jsonc: A: NeedsLists.handler: must be set: NeedsLists cannot do without it",
+          "scenes/s.jsonc: A: NeedsLists: needs a BindProbe or a NeedsBindTarget on an active "
+          "object of the scene, which NeedsLists finds by type"}},
+        {"a short list, an entry without what it needs",
+         R"({"objects": [{"name": "T", "BindTarget": {}, "children": [{"name": "C1"},
+             {"name": "C2"}]}, {"name": "A", "BindProbe": {},
+             "NeedsLists": {"row": ["A"], "holder": "T", "handler": "Go"}}]})",
+         {},
+         {"scenes/s.jsonc: A: NeedsLists.row: needs at least 2 entries, has 1: NeedsLists reads "
+          "them by position",
+          "scenes/s.jsonc: A: NeedsLists.row[0]: object \"A\" has no BindTarget, which NeedsLists "
+          "needs there"}},
         {"malformed JSON",
          "{\"objects\": [\n  {\"name\": \"A\",, }\n]}",
          {},
