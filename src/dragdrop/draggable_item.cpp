@@ -21,7 +21,7 @@ RT_REGISTER(DraggableItem,
     RT_FIELD(myMainObj) RT_FIELD(grid) RT_FIELD(IndicatorAnim) RT_FIELD(itemType)
     RT_FIELD(itemWorking) RT_FIELD(printPos)
     RT_REQUIRE(rt::Collider2D)
-    RT_NEED_IN_SCENE(rt::Camera));
+    RT_NEED(itemType) RT_NEED(itemWorking) RT_NEED_IN_SCENE(rt::Camera));
 // clang-format on
 
 namespace {

@@ -7,8 +7,9 @@
 
 namespace game {
 
-RT_REGISTER(DropTarget, RT_FIELD(requiredNoOfTask) RT_FIELD(completedTask) RT_FIELD(itemType)
-                            RT_FIELD(ShowerParticles) RT_REQUIRE(rt::BoxCollider2D));
+RT_REGISTER(DropTarget,
+            RT_FIELD(requiredNoOfTask) RT_FIELD(completedTask) RT_FIELD(itemType)
+                RT_FIELD(ShowerParticles) RT_REQUIRE(rt::BoxCollider2D) RT_NEED(itemType));
 
 void DropTarget::start() {
     applyCameraRule(engine());

@@ -32,7 +32,8 @@ struct HandlerInfo {
 // reference that must lead to an object, or a list whose entries must; with `carries`, each
 // such object must carry that component; with `minLength`, a list read by fixed positions
 // must have at least that many entries; with `minChildren`, each object must have that many
-// children; a text (a handler's name) must not be empty.
+// children; a text (a handler's name) must not be empty; an enumeration must not keep its
+// first value (an item's kind left "notDefine").
 struct FieldNeed {
     std::string field;
     std::type_index carries = typeid(void);
@@ -44,8 +45,10 @@ struct FieldNeed {
     // leads to (null when unset; unused unless `references`).
     std::function<size_t(void* instance)> count;
     std::function<GameObject*(void* instance, size_t i)> target;
-    // Set for a text field (a handler's name, say): it must not be empty.
+    // Set for a text field (a handler's name, say), which must not be empty, and for an
+    // enumeration, which must not keep its first value (a kind left "notDefine").
     std::function<bool(void* instance)> isEmpty;
+    std::string unsetText = "must be set";
 };
 
 namespace detail {
@@ -151,7 +154,8 @@ class TypeBuilder {
     }
     // The reference (or every entry of a list of references) must be set; with Other, its
     // object must also carry an Other, and have `minChildren` children. A list must also
-    // hold `minLength` entries at least; a text must not be empty.
+    // hold `minLength` entries at least; a text must not be empty, an enumeration must not
+    // keep its first value.
     template <class Other = void, class M>
     TypeBuilder& need(const char* name, M T::*member, size_t minLength = 0, int minChildren = 0) {
         FieldNeed need{name, typeid(Other), minLength, minChildren, false, false, {}, {}, {}};
@@ -160,6 +164,12 @@ class TypeBuilder {
             need.isEmpty = [member](void* instance) {
                 return (static_cast<T*>(instance)->*member).empty();
             };
+        } else if constexpr (NamedEnum<M>) {
+            need.count = [](void*) { return size_t{0}; };
+            need.isEmpty = [member](void* instance) {
+                return static_cast<T*>(instance)->*member == M{};
+            };
+            need.unsetText = std::string("must not be ") + rtEnumNames(M{}).nameOf(0);
         } else if constexpr (detail::IsList<M>::value) {
             using Entry = typename M::value_type;
             need.list = true;
@@ -173,7 +183,7 @@ class TypeBuilder {
                 };
         } else {
             static_assert(detail::IsRef<M>::value,
-                          "only references, lists and texts can be needed");
+                          "only references, lists, texts and enumerations can be needed");
             need.references = true;
             need.count = [](void*) { return size_t{1}; };
             need.target = [member](void* instance, size_t) {
@@ -256,8 +266,8 @@ struct RecordRegistration {
 #define RT_HANDLER(method) .handler(#method, &Self::method)
 #define RT_BASE(Base) .template base<Base>()
 #define RT_REQUIRE(Other) .template require<Other>()
-// A reference field (or list of them) that must lead to an object, or a text that must not be
-// empty (RT_NEED); a reference whose object carries Other (RT_NEED_ON); a list read by fixed
+// A reference field (or list of them) that must lead to an object, a text that must not be
+// empty, an enumeration that must not keep its first value (RT_NEED); a reference whose object carries Other (RT_NEED_ON); a list read by fixed
 // positions that needs n entries (RT_NEED_LEN; entries that are references must be set too).
 #define RT_NEED(member) .need(#member, &Self::member)
 #define RT_NEED_ON(member, Other) .template need<Other>(#member, &Self::member)

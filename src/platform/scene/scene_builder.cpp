@@ -682,7 +682,7 @@ void Builder::checkNeeds(Node& node) {
                 const std::string field = componentLabel(node, plan) + "." + need.field;
                 if (need.isEmpty && need.isEmpty(instance) && !prefabAlone_)
                     error(here, &node, field,
-                          "must be set: " + plan.type->name + " cannot do without it");
+                          need.unsetText + ": " + plan.type->name + " cannot do without it");
                 const size_t count = need.count(instance);
                 if (need.list && count < need.minLength && !prefabAlone_)
                     error(here, &node, field,

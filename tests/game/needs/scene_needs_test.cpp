@@ -75,6 +75,10 @@ const Removal kRemovals[] = {
      "scenes/baking.jsonc: MainScene/Oven/OvenTarget: CollisionBaking: needs a BakingManager or "
      "a DonutBakingManager on an active object of the scene, which CollisionBaking finds by "
      "type"},
+    {"the kind an egg is taken by", "mixing.jsonc", "EggTray/Eggs/Egg1", "Drag_Mixing", "itemType",
+     -1,
+     "scenes/mixing.jsonc: EggTray/Eggs/Egg1: Drag_Mixing.itemType: must not be notDefine: "
+     "Drag_Mixing cannot do without it"},
     // In a prefab: named in the scene that places it, where the object lives.
     {"the sounds the audio manager plays by position", "prefabs/audio_manager.jsonc", "",
      "AudioManager", "sounds", -1,
