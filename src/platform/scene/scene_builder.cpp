@@ -671,7 +671,8 @@ void Builder::checkRequired(Node& node) {
 
 // Needs are reported in the file being built, at the object's path there: a link into or out
 // of a prefab instance is the placing file's to give. A prefab checked on its own leaves
-// unset links and short lists to the scenes that place it, which are checked whole.
+// unset links, empty texts and kinds, short lists and what the scene must hold to the
+// scenes that place it, which are checked whole.
 void Builder::checkNeeds(Node& node) {
     const Origin& here = origins_.front();
     for (const auto& plan : node.components) {
