@@ -56,6 +56,7 @@ add_custom_command(
           ${TB_COOKED_DIR} ${web_stage} ${TB_WEB_PAGE_DIR}/packs
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/content.stamp
   DEPENDS ${web_content_inputs} ${PROJECT_SOURCE_DIR}/tools/web_packs/make_packs.py
+          ${PROJECT_SOURCE_DIR}/tools/jsonc.py
   COMMENT "Splitting the content into the page's part and later packs")
 add_custom_target(web_content DEPENDS ${CMAKE_BINARY_DIR}/content.stamp)
 

@@ -26,37 +26,13 @@ import sys
 import tempfile
 import threading
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from jsonc import read_jsonc  # noqa: E402
+
 OBJECT_KEYS = {"name", "position", "rotation", "scale", "active", "children", "prefab",
                "overrides"}
 OUTCOMES = ["refused", "crash", "stuck", "fault", "finished"]
 LOADING_SCENE = 1
-
-
-def strip_comments(text):
-    """JSON with // and /* */ comments, outside strings, to plain JSON."""
-    out, i, n = [], 0, len(text)
-    while i < n:
-        c = text[i]
-        if c == '"':
-            j = i + 1
-            while j < n and text[j] != '"':
-                j += 2 if text[j] == "\\" else 1
-            out.append(text[i:j + 1])
-            i = j + 1
-        elif text.startswith("//", i):
-            i = text.find("\n", i)
-            i = n if i < 0 else i
-        elif text.startswith("/*", i):
-            i = text.find("*/", i) + 2
-        else:
-            out.append(c)
-            i += 1
-    return "".join(out)
-
-
-def load(path):
-    with open(path) as f:
-        return json.loads(strip_comments(f.read()))
 
 
 def objects_of(doc):
@@ -192,7 +168,7 @@ class Study:
     def __init__(self, args):
         self.args = args
         self.scenes_dir = os.path.join(args.assets, "scenes")
-        table = load(os.path.join(self.scenes_dir, "scenes.jsonc"))["scenes"]
+        table = read_jsonc(os.path.join(self.scenes_dir, "scenes.jsonc"))["scenes"]
         items = table.items() if isinstance(table, dict) else enumerate(table)
         self.scene_files = {int(k): v for k, v in items if v}
         self.rows = read_rows(args.table)
@@ -202,8 +178,8 @@ class Study:
             for f in sorted(files):
                 if f.endswith(".jsonc"):
                     rel = os.path.relpath(os.path.join(folder, f), prefab_root)[:-6]
-                    self.prefab_docs[rel] = load(os.path.join(folder, f))
-        self.placed = {index: prefabs_placed(load(os.path.join(self.scenes_dir, f)),
+                    self.prefab_docs[rel] = read_jsonc(os.path.join(folder, f))
+        self.placed = {index: prefabs_placed(read_jsonc(os.path.join(self.scenes_dir, f)),
                                              self.prefab_docs)
                        for index, f in self.scene_files.items()}
         self.local = threading.local()
@@ -303,7 +279,7 @@ def main():
     for rel, scenes in study.files():
         if args.only and rel != args.only:
             continue
-        for kind, what, doc in mutations(load(os.path.join(study.scenes_dir, rel))):
+        for kind, what, doc in mutations(read_jsonc(os.path.join(study.scenes_dir, rel))):
             if kind in args.kinds.split(","):
                 jobs.append((rel, scenes, kind, what, doc))
     jobs = jobs[::args.sample]

@@ -267,8 +267,9 @@ struct RecordRegistration {
 #define RT_BASE(Base) .template base<Base>()
 #define RT_REQUIRE(Other) .template require<Other>()
 // A reference field (or list of them) that must lead to an object, a text that must not be
-// empty, an enumeration that must not keep its first value (RT_NEED); a reference whose object carries Other (RT_NEED_ON); a list read by fixed
-// positions that needs n entries (RT_NEED_LEN; entries that are references must be set too).
+// empty, an enumeration that must not keep its first value (RT_NEED); a reference whose
+// object carries Other (RT_NEED_ON); a list read by fixed positions that needs n entries
+// (RT_NEED_LEN; entries that are references must be set too).
 #define RT_NEED(member) .need(#member, &Self::member)
 #define RT_NEED_ON(member, Other) .template need<Other>(#member, &Self::member)
 #define RT_NEED_LEN(member, n) .need(#member, &Self::member, n)
