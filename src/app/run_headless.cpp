@@ -5,6 +5,7 @@
 #include "app/automation.h"
 #include "app/automation_hooks.h"
 #include "app/game_setup.h"
+#include "app/headless_ads.h"
 #include "app/headless_run.h"
 #include "app/modes.h"
 #include "guide/idle_hint.h"

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/automation.h"
+#include "app/script.h"
 #include "platform/backends/common/wav_file.h"
 #include "platform/backends/gles2/image_file.h"
 #include "platform/core/log.h"

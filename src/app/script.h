@@ -1,0 +1,48 @@
+#pragma once
+
+// The automation's scripts: one command per line (docs/automation.md), parsed whole before
+// the game starts so that a bad line stops the run with its file and line number.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace game {
+
+// Defaults of the commands whose seconds may be left out.
+inline constexpr double kDefaultUntilTimeout = 60;
+inline constexpr double kDefaultDragSeconds = 0.5;
+inline constexpr double kDefaultRubSeconds = 2;
+
+// One line of a script, parsed.
+struct ScriptLine {
+    enum class Op {
+        Tap,
+        Touch,
+        Press,
+        Move,
+        Release,
+        Drag,
+        Rub,
+        Click,
+        KeyBack,
+        Wait,
+        UntilScene,
+        ExpectScene,
+        Online,
+        Offline,
+        Screenshot
+    };
+    int number = 0;  // in the file, from 1
+    Op op = Op::Wait;
+    std::string path, onto;  // objects, or the screenshot's file
+    double a = 0, b = 0;     // seconds, scene, timeout, or x y
+};
+
+// Parses a whole script; on the first bad line returns nothing and says why in `error`
+// ("script.txt:7: drag needs PATH ONTO_PATH [SECONDS]").
+std::optional<std::vector<ScriptLine>> parseScript(std::string_view text, std::string_view name,
+                                                   std::string& error);
+
+}  // namespace game
