@@ -1,10 +1,12 @@
 // The packing sequence, shared by both twins. Each step starts from a tap, a tween's end or
 // the scene start, and opens the next one by switching on one collider:
 //   start      grid in; the product found and taken into this scene
-//   Gifts      grid out, box in, product beside it; on arrival the product becomes tappable
-//   CakeJump   the product jumps into the box; then the hint moves onto the box, which
-//              becomes tappable
-//   TapBox     lid on, the box to the middle, the product gone; then the ribbon grid comes
+//   Gifts      grid out, box in (drawn over any box chosen before), product beside it; on
+//              arrival the product becomes tappable
+//   CakeJump   the product jumps into the box, once; then the hint moves onto the box,
+//              which becomes tappable
+//   TapBox     lid on, the box to the middle, any other box back where it waited, the
+//              product gone; then the ribbon grid comes
 //   Ribbons    grid out, the ribbon fades in on the box; then the next button
 //   Next       the delivery scene of the product
 #include "stations/packing/packing_station.h"
@@ -55,6 +57,9 @@ constexpr float kRibbonFadeSeconds = 2;
 void PackingStation::start() {
     applyCameraRule(engine());
     PackedGift::clear();
+    boxesWaiting_.clear();
+    for (const auto& box : gifts) boxesWaiting_.push_back(box->transform().position());
+    productMoves_.reserve(gifts.size());  // a tap makes no room during play
     rt::tween::moveTo(*giftGrid, kPackingGridShown, 1).onStart([] { playSound("Back Swipe"); });
     takeOverProduct();
     engine().service<rt::Analytics>().report("GamePlay", "GamePlayStartWithLevel",
@@ -86,27 +91,38 @@ void PackingStation::takeOverProduct() {
 void PackingStation::Gifts(int index) {
     if (SettingHandler::isDrag) return;
     if (!indexIsIn(gifts, index, "Gifts")) return;
+    // Once the product is in a box, that box is the choice (the grid may still be in reach
+    // on its way out after a second tap).
+    if (jumped_) return;
     showBurst(hit5);
     playSound("Side Btn");
     playSound("hit5");
     indexPas = index;
     rt::tween::moveTo(*giftGrid, kPackingGridGone, kGridOutSeconds);
     rt::tween::moveTo(element(gifts, index), kBoxOpen, 1);
-    rt::tween::moveTo(*temp, twin().productPlace, kProductMoveSeconds)
-        .onStart([] { playSound("Back Swipe"); })
-        .onComplete([this] {
-            setCollider(*temp, true);
-            if (auto* button = temp->getComponent<MyButton>()) {
-                button->methodName = "CakeJump";
-                button->targetObject = gameObject().ref();
-            }
-            indicator->setActive(true);
-        });
+    // Boxes chosen one after another meet in the same place: the last one is seen.
+    for (size_t i = 0; i < gifts.size(); ++i)
+        gifts[i]->transform().front() = static_cast<int>(i) == index;
+    rt::Tween move = rt::tween::moveTo(*temp, twin().productPlace, kProductMoveSeconds)
+                         .onStart([] { playSound("Back Swipe"); })
+                         .onComplete([this] {
+                             setCollider(*temp, true);
+                             if (auto* button = temp->getComponent<MyButton>()) {
+                                 button->methodName = "CakeJump";
+                                 button->targetObject = gameObject().ref();
+                             }
+                             indicator->setActive(true);
+                         });
+    std::erase_if(productMoves_, [](const rt::Tween& t) { return !t.isActive(); });
+    productMoves_.push_back(move);
 }
 
 void PackingStation::CakeJump() {
     if (SettingHandler::isDrag) return;
     setCollider(*temp, false);
+    jumped_ = true;
+    for (rt::Tween& move : productMoves_) move.kill();
+    productMoves_.clear();
     rt::tween::jumpLocal(*temp, twin().jumpTarget, twin().jumpPower, 1, kJumpSeconds)
         .onStart([this] { rt::tween::scaleTo(*temp, kPackedScale, 1); })
         .onComplete([this] {
@@ -140,6 +156,13 @@ void PackingStation::TapBox() {
                 playSound("Back Swipe");
             });
         });
+    // A box chosen before this one would stay open and empty beside it.
+    for (size_t i = 0; i < gifts.size(); ++i) {
+        rt::GameObject& other = *gifts[i];
+        if (&other == &box || i >= boxesWaiting_.size()) continue;
+        if (other.transform().position() != boxesWaiting_[i])
+            rt::tween::moveTo(other, boxesWaiting_[i], 1);
+    }
     // The closed box stands for the product from now on.
     if (temp) engine().destroy(*temp);
 }

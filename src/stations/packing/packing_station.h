@@ -6,6 +6,7 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
+#include "platform/tween/tweens.h"
 
 namespace rt {
 class ParticleEffect;
@@ -42,6 +43,9 @@ inline constexpr rt::Vec3 kBoxClosed{0, -1.1f, 0};
 // at once, so the scene's end (the next button or the home button) unloads it; the box
 // closing destroys it. Opened without one (straight into the scene), the station packs
 // the stand-in of the chosen recipe instead and says so once in the log.
+//
+// Quick taps: every box tap runs the whole choice, but the product jumps only once, and
+// the boxes chosen before the last one go back where they waited when the lid closes.
 class PackingStation : public rt::Component {
   public:
     rt::Ref<rt::GameObject> giftGrid;   // box buttons, each sending Gifts(box index)
@@ -83,6 +87,11 @@ class PackingStation : public rt::Component {
     rt::GameObject& chosenBox() const;
 
     rt::Ref<rt::GameObject> temp;
+    // The product's moves beside the box, one per box tap: the jump ends those still
+    // running, so none pulls it back out or makes it tappable again.
+    std::vector<rt::Tween> productMoves_;
+    bool jumped_ = false;                 // the product is in the box
+    std::vector<rt::Vec3> boxesWaiting_;  // where each box waited, off the view
 };
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "game/packing/packing_test_support.h"
 #include "platform/core/engine.h"
 #include "platform/render/camera.h"
+#include "platform/render/render_model.h"
 #include "platform/services/recording_analytics.h"
 #include "shell/loading_scene.h"
 #include "shell/setting_handler.h"
@@ -150,6 +151,59 @@ TEST_P(PackingStation_Twins, ASecondBoxChoiceWhileTheGridLeavesRunsTheStepAgain)
     EXPECT_TRUE(host.object("Gift1/Lid").activeSelf()) << "the last chosen box is closed";
     EXPECT_FALSE(host.object("Gift0/Lid").activeSelf());
     expectNear(at("Gift1"), {0, -1.1f, 0});
+}
+
+// A second box tapped half a second after the first, and the product tapped as the first
+// move brings it beside the box: the later move's end must not make it tappable again.
+TEST_P(PackingStation_Twins, WhateverTheTapsTheProductJumpsIntoTheBoxOnce) {
+    openWithProduct();
+    host.advance(kOpening);
+    const size_t mark = soundMark();
+    send("Gifts", 0);
+    host.advance(0.5);
+    send("Gifts", 1);
+    ASSERT_TRUE(host.advanceUntil([&] { return colliderOn(product()); }, 1));
+    host.tap(twin().productName);
+    host.advance(0.7);             // landed; the later move has ended too
+    host.tap(twin().productName);  // a child pokes it again in the box
+    host.advance(1);
+    const Sounds sounds = soundsSince(mark);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "hit7"), 1);
+    ASSERT_NE(manager().product(), nullptr);
+    EXPECT_FALSE(colliderOn(product()));
+    expectNear(product().transform().position(), twin().jumpTarget);
+    expectNear(at("Indicator"), twin().indicatorOnBox);
+    EXPECT_TRUE(colliderOn("TapBox"));
+}
+
+// Boxes 0, 2 and 1 in quick turn all come to the open place: the child sees the last one,
+// the product goes into it, and the other two leave when its lid closes.
+TEST_P(PackingStation_Twins, OnlyTheLastChosenBoxStaysOnTheScreen) {
+    openWithProduct();
+    host.advance(kOpening);
+    for (int box : {0, 2, 1}) {
+        send("Gifts", box);
+        host.advance(0.2);
+    }
+    host.advance(1);
+    // Where each box's front is drawn among the world's quads.
+    auto drawn = [&](const char* box) {
+        const std::string image(host.component<rt::Sprite>(box).image);
+        const auto& world = host.engine().module<rt::RenderModel>().build().world;
+        long last = -1;
+        for (size_t i = 0; i < world.size(); ++i)
+            if (world[i].image == image) last = static_cast<long>(i);
+        return last;
+    };
+    EXPECT_GT(drawn("Gift1"), drawn("Gift2"));
+    EXPECT_GT(drawn("Gift1"), drawn("Gift0"));
+    jumpIn();
+    closeBox();
+    expectNear(at("Gift1"), {0, -1.1f, 0});
+    expectNear(at("Gift0"), {14, -1.3f, 0});
+    expectNear(at("Gift2"), {14, -1.3f, 0});
+    EXPECT_FALSE(host.object("Gift0/Lid").activeSelf());
+    EXPECT_FALSE(host.object("Gift2/Lid").activeSelf());
 }
 
 // --- The jump -------------------------------------------------------------------------------
