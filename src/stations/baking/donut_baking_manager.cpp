@@ -62,6 +62,8 @@ void DonutBakingManager::Molds(int index) {
     playSound("Task Complete ");
     rt::Ref<rt::GameObject> mold(element(molds, index));
     rt::tween::moveTo(*mold, kMoldPlaced, 1).onComplete([this, mold] {
+        // A mould that lands after another was tapped comes too late: the choice is made.
+        if (moldTaken_) return;
         moldIndi->setActive(true);
         setCollider(*mold, true);
         showBurst(hit4);
@@ -75,14 +77,16 @@ void DonutBakingManager::FadeMold() {
     // Every mould, not only the chosen one: two quick grid taps bring two moulds to the
     // middle, and the first must not stay tappable.
     for (const auto& mold : molds) setCollider(*mold, false);
+    moldTaken_ = true;
     moldIndi->setActive(false);
     fade->setActive(true);
     invoke("SwitchToFryer", 0.5f);
 }
 
 void DonutBakingManager::SwitchToFryer() {
-    // Every mould that came to the middle leaves with the chosen one.
+    // Every mould that came to the middle leaves with the chosen one, and so does its hint.
     for (const auto& mold : molds) mold->setActive(false);
+    moldIndi->setActive(false);
     rt::tween::moveTo(*tray, kTrayIn, 1).onComplete([this] {
         rt::tween::moveTo(*Pan, kPanIn, 1).onComplete([this] {
             setAnimator(*donut, true);

@@ -59,7 +59,8 @@ class DonutBakingManager final : public rt::Component {
     void Next();
 
   private:
-    OvenTimer timer_;  // the switch's run, read by its tweens until the dial has gone
+    bool moldTaken_ = false;  // a mould in the middle has been tapped
+    OvenTimer timer_;         // the switch's run, read by its tweens until the dial has gone
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 // The donut fryer on its real scene: the mould choice, the switch to the fryer, the donut
 // into the oil, the 10 s timer with its sizzle, and the catcher's five moves.
 #include "game/baking/baking_test_support.h"
+#include "guide/idle_hint.h"
 #include "platform/audio/headless_mixer.h"
 #include "platform/effects/particle_effect.h"
 #include "shell/loading_scene.h"
@@ -63,6 +64,29 @@ TEST_F(DonutFryer, ATapOnTheMouldUnderTheOpenPanelSwitchesAfterThePanelCloses) {
     EXPECT_TRUE(colliderOn("Tray/DonutHolder/Donut"));
     EXPECT_TRUE(animatorOn("Tray/DonutHolder/Donut"));
     EXPECT_TRUE(active("Fade")) << "the overlay stays for the rest of the scene";
+}
+
+// Two moulds picked 0.12 s apart, the first tapped as it lands: the second lands after the
+// choice is made, and its hint must not stay on the empty counter, where it would also keep
+// the idle hand away for the rest of the scene.
+TEST_F(DonutFryer, TwoQuickMouldsLeaveNoHintBehindAndTheIdleHandComesBack) {
+    host.engine().module<IdleHintInstaller>();
+    openFryer();
+    host.advance(1.05);
+    host.tap("MoldGrid/Mold0");
+    host.advance(0.12);
+    host.engine().sendMessage(host.object("Manager"), "Molds", 1);
+    ASSERT_TRUE(host.advanceUntil([&] { return colliderOn("Mold0"); }, 1.1));
+    host.tap("Mold0");
+    host.advance(3);
+    EXPECT_FALSE(active("MoldIndicator"));
+    EXPECT_FALSE(colliderOn("Mold1"));
+    EXPECT_TRUE(colliderOn("Tray/DonutHolder/Donut")) << "the fryer came all the same";
+
+    const IdleHint* idle = host.engine().findObjectOfType<IdleHint>();
+    ASSERT_NE(idle, nullptr);
+    host.advance(idle->idleSeconds + 0.5);
+    EXPECT_TRUE(idle->showing());
 }
 
 TEST_F(DonutFryer, TheDonutGoesIntoTheOilAndThenTheSwitchCanBeTurned) {
