@@ -35,25 +35,33 @@ void BroadPhase::findPairs(std::span<const WorldShape2D> shapes, std::vector<Pai
     if (out.capacity() < 4 * n) out.reserve(4 * std::max(n, kPrepared));
     spans_.resize(n);
 
-    // The grid: the union of the bounds, cells about twice the mean size of a shape.
-    float minX = 0, minY = 0, maxX = 0, maxY = 0, sumSize = 0;
+    // The grid: the union of the bounds, cells about twice the mean size of a shape. In
+    // double: two floats far apart can differ by more than a float holds, and an infinite
+    // extent would make the cell counts NaN.
+    double minX = 0, minY = 0, maxX = 0, maxY = 0, sumSize = 0;
     size_t counted = 0;
     for (const WorldShape2D& s : shapes) {
         if (!finite(s)) continue;
         if (counted == 0) {
             minX = s.min.x, minY = s.min.y, maxX = s.max.x, maxY = s.max.y;
         } else {
-            minX = std::min(minX, s.min.x), minY = std::min(minY, s.min.y);
-            maxX = std::max(maxX, s.max.x), maxY = std::max(maxY, s.max.y);
+            minX = std::min<double>(minX, s.min.x), minY = std::min<double>(minY, s.min.y);
+            maxX = std::max<double>(maxX, s.max.x), maxY = std::max<double>(maxY, s.max.y);
         }
-        sumSize += std::max(s.max.x - s.min.x, s.max.y - s.min.y);
+        sumSize += std::max(double{s.max.x} - s.min.x, double{s.max.y} - s.min.y);
         ++counted;
     }
     if (counted < 2) return;
-    float cell = std::max(2 * sumSize / static_cast<float>(counted), 1e-3f);
+    double cell = std::max(2 * sumSize / static_cast<double>(counted), 1e-3);
     cell = std::max({cell, (maxX - minX) / kMaxCells, (maxY - minY) / kMaxCells});
-    const int columns = std::min(kMaxCells, static_cast<int>((maxX - minX) / cell) + 1);
-    const int rows = std::min(kMaxCells, static_cast<int>((maxY - minY) / cell) + 1);
+    // At least one cell a side, however flat the band the shapes lie in: a side of none
+    // would clamp cells to -1, before the grid's first.
+    auto cellsAlong = [&](double extent) {
+        return std::clamp(static_cast<int>(std::min(extent / cell, double{kMaxCells})) + 1, 1,
+                          kMaxCells);
+    };
+    const int columns = cellsAlong(maxX - minX);
+    const int rows = cellsAlong(maxY - minY);
     auto column = [&](float x) {
         return std::clamp(static_cast<int>((x - minX) / cell), 0, columns - 1);
     };

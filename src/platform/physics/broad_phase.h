@@ -4,7 +4,8 @@
 // uniform grid instead of testing every pair.
 //
 // Plan: the cell is about twice the mean size of the shapes' bounds, and the grid covers
-// their union (at most kMaxCells a side; cells grow to fit). Each shape is listed in every
+// their union (at least one and at most kMaxCells a side; cells grow to fit), measured in
+// double so that bounds far apart cannot overflow it. Each shape is listed in every
 // cell its bounds cover, by a counting sort into one flat array. A pair is reported from
 // the one cell where both are listed that holds the top-left corner of their bounds'
 // intersection, so no pair comes twice. Shapes that would cover many cells (a zone as
