@@ -88,6 +88,15 @@ TEST_P(PackingStation_Twins, WithoutAProductTheRecipesStandInIsPackedWithOneWarn
     EXPECT_TRUE(host.errors().empty());
 }
 
+// Each twin packs the stand-in of its own product's recipe, not the other product's.
+TEST_P(PackingStation_Twins, TheStandInIsChosenByThisProductsRecipe) {
+    const bool cake = twin().product == 0;
+    SelectionManager::mainIndex = cake ? 1 : 2;
+    DonutSelection::slectedDonut = cake ? 2 : 1;
+    open();
+    EXPECT_EQ(manager().product(), &host.object("StandIn1"));
+}
+
 // --- The box --------------------------------------------------------------------------------
 
 TEST_P(PackingStation_Twins, TheGridsButtonsWaitForTheGridToArriveAndAnswerAsItLeaves) {
@@ -389,6 +398,30 @@ TEST_P(PackingStation_Twins, ABoxOrRibbonIndexTheSceneLacksIsAnErrorAndChangesNo
     EXPECT_EQ(manager().indexPas, 0);
     chooseBox(1);  // a good tap still works
     EXPECT_TRUE(colliderOn(product()));
+}
+
+// The first index past the end, where an off-by-one in the guard would let it through.
+TEST_P(PackingStation_Twins, AnIndexOnePastTheListIsRefusedLikeAnyOther) {
+    openWithProduct();
+    host.advance(kOpening);
+    size_t mark = soundMark();
+    send("Gifts", 3);
+    host.advance(1);
+    EXPECT_TRUE(soundsSince(mark).empty());
+    expectNear(at("GiftGrid"), {-6.5f, 0, 0});
+    EXPECT_EQ(manager().indexPas, 0);
+    chooseBox(2);
+    jumpIn();
+    closeBox();
+    mark = soundMark();
+    send("Ribbons", 3);
+    host.advance(1);
+    EXPECT_TRUE(soundsSince(mark).empty());
+    expectNear(at("RibbonGrid"), {-6.5f, 0, 0});
+    EXPECT_EQ(manager().indexPas, 2) << "still the box's";
+    ASSERT_EQ(host.errors().size(), 2u);
+    EXPECT_NE(host.errors()[0].find("Gifts: no entry 3 among 3"), std::string::npos);
+    EXPECT_NE(host.errors()[1].find("Ribbons: no entry 3 among 3"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Packing, PackingStation_Twins, testing::Values(kCakeTwin, kDonutTwin),
