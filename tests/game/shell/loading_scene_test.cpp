@@ -2,6 +2,10 @@
 // banner, the music switch, the sounds it cuts and the camera it sets.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -17,6 +21,7 @@
 #include "shell/game_manager.h"
 #include "shell/loading_scene.h"
 #include "shell/scene_flow.h"
+#include "shell/shared_state.h"
 
 namespace game::testing {
 namespace {
@@ -247,6 +252,38 @@ TEST_F(LoadingSceneTest, ATargetThatDoesNotOpenIsReportedAndTheChildGoesToThePro
         << "not left on a full bar for good";
     EXPECT_EQ(logged("scene 14 could not be opened; going to scene 8"), 1u);
     EXPECT_EQ(LoadingScene::sceneInd, kProductChoiceScene);
+}
+
+// The shell's scenes with a main menu that does not validate, for the last way out: even
+// the main menu cannot open.
+const std::filesystem::path& assetsWithABrokenMenu() {
+    namespace fs = std::filesystem;
+    static const fs::path dir = [] {
+        const fs::path out =
+            fs::temp_directory_path() / ("tb_shell_broken_menu_" + std::to_string(::getpid()));
+        fs::remove_all(out);
+        fs::copy(shellAssets(), out, fs::copy_options::recursive);
+        std::ofstream(out / "scenes" / "main_menu.jsonc", std::ios::trunc) << R"({"objects": [)";
+        return out;
+    }();
+    static const struct Cleanup {
+        ~Cleanup() { fs::remove_all(dir); }
+    } cleanup;
+    return dir;
+}
+
+TEST(LoadingSceneLastWayOut, WhenNotEvenTheMainMenuOpensItSaysSoOnceAndStays) {
+    resetSharedState();
+    rt::TestHostOptions options;
+    options.assets = assetsWithABrokenMenu();
+    rt::TestHost host(options);
+    LoadingScene::sceneInd = kMainMenuScene;
+    host.loadScene(kLoadingScene);
+    host.advance(4.1);
+    host.advance(2);  // a hundred frames more with nowhere to go
+    EXPECT_EQ(host.log().count("scene 0 could not be opened; nowhere left to go"), 1u);
+    EXPECT_EQ(host.activeScene(), kLoadingScene);
+    resetSharedState();
 }
 
 }  // namespace
