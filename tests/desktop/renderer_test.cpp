@@ -318,6 +318,28 @@ TEST_F(RenderTest, TheBackdropFillsTheBarsWhileTheWorldStaysInTheFittedView) {
     }
 }
 
+// The flash over a change of view: a world quad marked for the whole window covers the bars
+// in its place among the world (over what lies under it, under what comes after).
+TEST_F(RenderTest, AWholeWindowWorldQuadCoversTheBarsInItsDrawOrder) {
+    const Rgba cream{255, 244, 224}, orange{255, 128, 0}, mint{128, 217, 191};
+    useWindow(160, 120);  // the view: rows 15 to 104
+    DrawList list;
+    list.background = {0.1f, 0.1f, 0.4f, 1};
+    list.backdrop = {clipRect("", {-2, -2}, {2, 2}, {0.5f, 0.85f, 0.75f, 1})};
+    DrawQuad sheet = clipRect("", {-3, -3}, {3, 3}, {1, 244.0f / 255, 224.0f / 255, 1});
+    sheet.clipped = false;
+    list.world = {sheet, clipRect("", {-0.2f, -0.2f}, {0.2f, 0.2f}, {1, 128.0f / 255, 0, 1})};
+    Image img = render(list);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{80, 5}, std::pair{159, 119}})
+        EXPECT_TRUE(near(pixel(img, x, y), cream)) << x << "," << y;
+    EXPECT_TRUE(near(pixel(img, 80, 60), orange)) << "what comes after draws over it";
+
+    list.world[0].clipped = true;
+    img = render(list);
+    EXPECT_TRUE(near(pixel(img, 80, 5), mint)) << "an ordinary world quad stays in the view";
+    EXPECT_TRUE(near(pixel(img, 80, 30), cream));
+}
+
 TEST_F(RenderTest, BatchesKeepDrawOrderAcrossTextureSwitches) {
     images["a"] = solidImage(2, 2, {255, 0, 0, 255});
     images["b"] = solidImage(2, 2, {0, 255, 0, 255});

@@ -78,6 +78,7 @@ void RenderModel::build(DrawList& out) {
         quad.color = sprite.color;
         quad.color.a *= item.alpha;
         quad.mask = sprite.maskInteraction;
+        quad.clipped = !sprite.wholeWindow;
         if (sprite.bleed) {
             out.backdrop.push_back(quad);
             continue;

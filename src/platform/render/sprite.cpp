@@ -14,7 +14,7 @@ const EnumNames& rtEnumNames(MaskInteraction) {
 }
 
 RT_REGISTER(Sprite, RT_FIELD(image) RT_FIELD(color) RT_FIELD(sortingOrder) RT_FIELD(maskInteraction)
-                        RT_FIELD(pivot) RT_FIELD(size) RT_FIELD(bleed));
+                        RT_FIELD(pivot) RT_FIELD(size) RT_FIELD(bleed) RT_FIELD(wholeWindow));
 RT_REGISTER(SpriteMask, RT_FIELD(image) RT_FIELD(pivot) RT_FIELD(size));
 
 namespace {

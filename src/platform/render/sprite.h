@@ -40,6 +40,9 @@ class Sprite final : public Component {
     // across the whole window, behind every other sprite, so no window shape
     // shows bars. Nothing a child must touch belongs in it.
     bool bleed = false;
+    // Drawn in its sorting order among the world sprites but not clipped to the view, so
+    // it covers the whole window (a flash over the change of view): a sheet, never a thing.
+    bool wholeWindow = false;
 
     // World size at scale 1 (from `size`, or from the image when size is 0,0).
     Vec2 localSize() const;

@@ -378,6 +378,20 @@ TEST_F(RenderModelTest, BleedSpritesGoToTheBackdropAndLiftedSpritesCastAShadowBe
     EXPECT_LT(at.y, item.y);
 }
 
+// A flash over the whole window stays among the world sprites, in its order, marked so the
+// renderer does not clip it to the view.
+TEST_F(RenderModelTest, AWholeWindowSpriteKeepsItsPlaceAmongTheWorld) {
+    sprite("fade", 500).wholeWindow = true;
+    sprite("bowl", 0);
+    sprite("next", 600);
+    const DrawList& list = build();
+    ASSERT_EQ(images(list.world), (std::vector<std::string>{"bowl", "fade", "next"}));
+    EXPECT_TRUE(list.backdrop.empty());
+    EXPECT_TRUE(list.world[0].clipped);
+    EXPECT_FALSE(list.world[1].clipped);
+    EXPECT_TRUE(list.world[2].clipped);
+}
+
 TEST_F(RenderModelTest, TheFeedbackPoseIsDrawnOverTheAnimatorPose) {
     Sprite& s = sprite("button", 0);
     s.transform().pose().scale = {2, 2};

@@ -374,7 +374,8 @@ void Renderer::draw(const DrawList& list, int windowWidthPx, int windowHeightPx)
     if (!ready() || windowWidthPx <= 0 || windowHeightPx <= 0) return;
 
     // Everything is drawn through the whole window; the view's clip space is mapped
-    // onto the fitted rectangle here, and a scissor keeps all but the backdrop in it.
+    // onto the fitted rectangle here, and a scissor keeps all but the backdrop (and the
+    // world quads that are not clipped) in it.
     const ViewportRect vp = fitViewport(list.aspect, windowWidthPx, windowHeightPx);
     if (vp.width == 0 || vp.height == 0) return;
     const float w = static_cast<float>(windowWidthPx), h = static_cast<float>(windowHeightPx);
@@ -393,7 +394,7 @@ void Renderer::draw(const DrawList& list, int windowWidthPx, int windowHeightPx)
         append(q, Pass::Color, MaskInteraction::None, false, viewToWindow);
     for (const DrawQuad& q : list.masks)
         append(q, Pass::Mask, MaskInteraction::None, true, viewToWindow);
-    for (const DrawQuad& q : list.world) append(q, Pass::Color, q.mask, true, viewToWindow);
+    for (const DrawQuad& q : list.world) append(q, Pass::Color, q.mask, q.clipped, viewToWindow);
     for (const DrawQuad& q : list.overlay)
         append(q, Pass::Color, MaskInteraction::None, true, viewToWindow);
     lastImage_ = {};  // the names belong to `list`
