@@ -13,11 +13,12 @@ RT_REGISTER(ParticleEffect,
             RT_FIELD(burstCount) RT_FIELD(rate) RT_FIELD(duration) RT_FIELD(looping)
                 RT_FIELD(playOnEnable) RT_FIELD(maxParticles) RT_FIELD(seed) RT_FIELD(lifetime)
                     RT_FIELD(lifetimeVariation) RT_FIELD(startSpeed) RT_FIELD(speedVariation)
-                        RT_FIELD(direction) RT_FIELD(spread) RT_FIELD(emitRadius) RT_FIELD(gravity)
-                            RT_FIELD(spin) RT_FIELD(startSize) RT_FIELD(endSize)
-                                RT_FIELD(startColor) RT_FIELD(endColor) RT_FIELD(image)
-                                    RT_FIELD(sortingOrder) RT_FIELD(worldSpace) RT_HANDLER(play)
-                                        RT_HANDLER(stop));
+                        RT_FIELD(direction) RT_FIELD(spread) RT_FIELD(emitRadius)
+                            RT_FIELD(emitInnerRadius) RT_FIELD(radial) RT_FIELD(gravity)
+                                RT_FIELD(spin) RT_FIELD(startSize) RT_FIELD(endSize)
+                                    RT_FIELD(startColor) RT_FIELD(endColor) RT_FIELD(image)
+                                        RT_FIELD(sortingOrder) RT_FIELD(worldSpace) RT_HANDLER(play)
+                                            RT_HANDLER(stop));
 
 namespace {
 // Beyond this a scene value is a typo, not a design.
@@ -86,8 +87,12 @@ void ParticleEffect::emit(int count) {
         const float speed = startSpeed * (1 - speedVariation * random_.unit());
         const float life = lifetime * (1 - lifetimeVariation * random_.unit());
         const float offsetAngle = random_.range(0, 360) * kDegToRad;
-        // sqrt keeps the start points even over the disc instead of bunched at its centre.
-        const float offsetRadius = emitRadius * std::sqrt(random_.unit());
+        // sqrt keeps the start points even over the disc (or ring) instead of bunched inward.
+        const float inner = std::clamp(emitInnerRadius, 0.0f, emitRadius);
+        const float u = random_.unit();
+        const float offsetRadius =
+            inner > 0 ? std::sqrt(inner * inner + (emitRadius * emitRadius - inner * inner) * u)
+                      : emitRadius * std::sqrt(u);
         const float particleSpin = random_.range(-1, 1) * spin;
         const float startRotation = random_.range(0, 360);
         if (count_ >= static_cast<int>(pool_.size())) continue;  // full: the rest are dropped
@@ -95,10 +100,11 @@ void ParticleEffect::emit(int count) {
 
         Particle& p = pool_[static_cast<size_t>(count_++)];
         Vec2 position{offsetRadius * std::cos(offsetAngle), offsetRadius * std::sin(offsetAngle)};
-        Vec2 velocity{speed * std::cos(angle), speed * std::sin(angle)};
+        const float heading = radial && offsetRadius > 0 ? offsetAngle : angle;
+        Vec2 velocity{speed * std::cos(heading), speed * std::sin(heading)};
         if (worldSpace) {
             position = toWorld.apply(position);
-            const Vec2 turned = toWorld.applyVector({std::cos(angle), std::sin(angle)});
+            const Vec2 turned = toWorld.applyVector({std::cos(heading), std::sin(heading)});
             const float length = std::hypot(turned.x, turned.y);
             velocity = length > 0 ? turned * (speed / length) : Vec2{};
         }

@@ -42,9 +42,13 @@ class ParticleEffect final : public Component, public DrawContributor {
     float direction = 90;         // degrees; 0 = +x, 90 = up
     float spread = 360;           // degrees: the full angle of the cone around `direction`
     float emitRadius = 0;         // particles start anywhere within this circle
-    float gravity = 0;            // units per second², pulling towards −y
-    float spin = 0;               // degrees per second; each particle picks one in ±spin
-    float startSize = 0.3f;       // units
+    float emitInnerRadius = 0;    // ... and outside this one: a ring round what they frame
+    // Each particle flies straight out from the centre, along its start point's angle
+    // (`direction` and `spread` then only aim those born on the centre itself).
+    bool radial = false;
+    float gravity = 0;       // units per second², pulling towards −y
+    float spin = 0;          // degrees per second; each particle picks one in ±spin
+    float startSize = 0.3f;  // units
     float endSize = 0.1f;
     Color startColor{1, 1, 1, 1};
     Color endColor{1, 1, 1, 0};

@@ -204,6 +204,34 @@ TEST_F(ParticleTest, ParticleEffect_FliesWithItsSpeedAndFallsWithGravity) {
     EXPECT_NEAR(p.velocity.y, -2.0f, 1e-4f);
 }
 
+// A ring of sparkles round a chosen button: born between the two radii, each flying straight
+// out, so none ever passes over the middle, whatever `direction` and `spread` say.
+TEST_F(ParticleTest, ParticleEffect_ARadialRingNeverCrossesItsMiddle) {
+    auto& fx = effect("Sparkles", [](ParticleEffect& f) {
+        f.burstCount = 48;
+        f.maxParticles = 48;
+        f.emitRadius = 2;
+        f.emitInnerRadius = 1.5f;
+        f.radial = true;
+        f.direction = 180;  // aimed across the middle: radial must win
+        f.spread = 10;
+        f.startSpeed = 3;
+        f.lifetime = 1;
+        f.lifetimeVariation = 0;
+    });
+    ASSERT_EQ(fx.particleCount(), 48);
+    for (const auto& p : fx.particles()) {
+        const float r = std::hypot(p.position.x, p.position.y);
+        EXPECT_GE(r, 1.5f - 1e-4f);
+        EXPECT_LE(r, 2.0f + 1e-4f);
+        // straight out: the velocity points along the start point's angle
+        EXPECT_NEAR(p.position.x * p.velocity.y - p.position.y * p.velocity.x, 0, 1e-3f);
+        EXPECT_GT(p.position.x * p.velocity.x + p.position.y * p.velocity.y, 0);
+    }
+    run(0.5);
+    for (const auto& p : fx.particles()) EXPECT_GT(std::hypot(p.position.x, p.position.y), 2.0f);
+}
+
 TEST_F(ParticleTest, ParticleEffect_DrawsAQuadPerParticleWhereItIs) {
     // One still particle at the object's centre, half-faded 0.5 s into its 1 s life.
     struct Case {
