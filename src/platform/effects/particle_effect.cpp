@@ -14,11 +14,12 @@ RT_REGISTER(ParticleEffect,
                 RT_FIELD(playOnEnable) RT_FIELD(maxParticles) RT_FIELD(seed) RT_FIELD(lifetime)
                     RT_FIELD(lifetimeVariation) RT_FIELD(startSpeed) RT_FIELD(speedVariation)
                         RT_FIELD(direction) RT_FIELD(spread) RT_FIELD(emitRadius)
-                            RT_FIELD(emitInnerRadius) RT_FIELD(radial) RT_FIELD(gravity)
-                                RT_FIELD(spin) RT_FIELD(startSize) RT_FIELD(endSize)
-                                    RT_FIELD(startColor) RT_FIELD(endColor) RT_FIELD(image)
-                                        RT_FIELD(sortingOrder) RT_FIELD(worldSpace) RT_HANDLER(play)
-                                            RT_HANDLER(stop));
+                            RT_FIELD(emitInnerRadius) RT_FIELD(emitBox) RT_FIELD(radial)
+                                RT_FIELD(gravity) RT_FIELD(spin) RT_FIELD(startSize)
+                                    RT_FIELD(endSize) RT_FIELD(startColor) RT_FIELD(endColor)
+                                        RT_FIELD(image) RT_FIELD(sortingOrder) RT_FIELD(worldSpace)
+                                            RT_FIELD(wholeWindow) RT_HANDLER(play)
+                                                RT_HANDLER(stop));
 
 namespace {
 // Beyond this a scene value is a typo, not a design.
@@ -86,21 +87,27 @@ void ParticleEffect::emit(int count) {
         const float angle = (direction + random_.range(-0.5f, 0.5f) * spread) * kDegToRad;
         const float speed = startSpeed * (1 - speedVariation * random_.unit());
         const float life = lifetime * (1 - lifetimeVariation * random_.unit());
-        const float offsetAngle = random_.range(0, 360) * kDegToRad;
+        // The start point's two draws place it on the disc (or ring) or, for a box, across it.
+        const float across = random_.unit();
+        const float offsetAngle = across * 360 * kDegToRad;
         // sqrt keeps the start points even over the disc (or ring) instead of bunched inward.
         const float inner = std::clamp(emitInnerRadius, 0.0f, emitRadius);
-        const float u = random_.unit();
+        const float outward = random_.unit();
         const float offsetRadius =
-            inner > 0 ? std::sqrt(inner * inner + (emitRadius * emitRadius - inner * inner) * u)
-                      : emitRadius * std::sqrt(u);
+            inner > 0
+                ? std::sqrt(inner * inner + (emitRadius * emitRadius - inner * inner) * outward)
+                : emitRadius * std::sqrt(outward);
         const float particleSpin = random_.range(-1, 1) * spin;
         const float startRotation = random_.range(0, 360);
         if (count_ >= static_cast<int>(pool_.size())) continue;  // full: the rest are dropped
         if (life <= 0) continue;
 
         Particle& p = pool_[static_cast<size_t>(count_++)];
-        Vec2 position{offsetRadius * std::cos(offsetAngle), offsetRadius * std::sin(offsetAngle)};
-        const float heading = radial && offsetRadius > 0 ? offsetAngle : angle;
+        const bool inBox = emitBox.x > 0 || emitBox.y > 0;
+        Vec2 position = inBox ? Vec2{(across - 0.5f) * emitBox.x, (outward - 0.5f) * emitBox.y}
+                              : Vec2{offsetRadius * std::cos(offsetAngle),
+                                     offsetRadius * std::sin(offsetAngle)};
+        const float heading = radial && !inBox && offsetRadius > 0 ? offsetAngle : angle;
         Vec2 velocity{speed * std::cos(heading), speed * std::sin(heading)};
         if (worldSpace) {
             position = toWorld.apply(position);
@@ -174,6 +181,7 @@ void ParticleEffect::appendQuads(std::vector<DrawQuad>& out, const Affine2& worl
         quad.image = image;
         quad.toClip = base * Affine2::trs(p.position, p.rotation, {size, size}) * centre;
         quad.color = color;
+        quad.clipped = !wholeWindow;
         out.push_back(quad);
     }
 }

@@ -43,6 +43,7 @@ class ParticleEffect final : public Component, public DrawContributor {
     float spread = 360;           // degrees: the full angle of the cone around `direction`
     float emitRadius = 0;         // particles start anywhere within this circle
     float emitInnerRadius = 0;    // ... and outside this one: a ring round what they frame
+    Vec2 emitBox{0, 0};           // or, when set, within this rectangle (a line along an edge)
     // Each particle flies straight out from the centre, along its start point's angle
     // (`direction` and `spread` then only aim those born on the centre itself).
     bool radial = false;
@@ -59,6 +60,9 @@ class ParticleEffect final : public Component, public DrawContributor {
     // Off: particles live in the object's space and move with it. On: they
     // stay where they were born while the object moves on.
     bool worldSpace = false;
+    // Drawn across the whole window rather than clipped to the view, so what falls past
+    // the view's edge on a wide screen goes on falling there (confetti over the room).
+    bool wholeWindow = false;
 
     struct Particle {
         Vec2 position;  // in the object's space, or the world's with worldSpace

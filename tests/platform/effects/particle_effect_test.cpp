@@ -281,6 +281,48 @@ TEST_F(ParticleTest, ParticleEffect_DrawsAQuadPerParticleWhereItIs) {
     }
 }
 
+// Confetti along the top edge: a box spreads the start points over its whole width and
+// height (and nowhere else), where the disc would bunch them round the centre.
+TEST_F(ParticleTest, ParticleEffect_ABoxSpreadsTheStartPointsOverIt) {
+    auto& fx = effect("Confetti", [](ParticleEffect& f) {
+        f.burstCount = 200;
+        f.maxParticles = 200;
+        f.startSpeed = 0;
+        f.lifetime = 10;
+        f.emitRadius = 0.5f;  // the box wins when both are given
+        f.emitBox = {24, 1};
+    });
+    ASSERT_EQ(fx.particleCount(), 200);
+    float left = 0, right = 0, low = 0, high = 0;
+    for (const auto& p : fx.particles()) {
+        EXPECT_LE(std::abs(p.position.x), 12.0f);
+        EXPECT_LE(std::abs(p.position.y), 0.5f);
+        left = std::min(left, p.position.x);
+        right = std::max(right, p.position.x);
+        low = std::min(low, p.position.y);
+        high = std::max(high, p.position.y);
+    }
+    EXPECT_LT(left, -11.0f);
+    EXPECT_GT(right, 11.0f);
+    EXPECT_LT(low, -0.4f);
+    EXPECT_GT(high, 0.4f);
+}
+
+TEST_F(ParticleTest, ParticleEffect_DrawnAcrossTheWholeWindowOnlyWhenItAsks) {
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "whole window" : "view");
+        auto& fx = effect("Stars", [&](ParticleEffect& f) {
+            f.burstCount = 2;
+            f.wholeWindow = whole;
+        });
+        std::vector<rt::DrawQuad> quads;
+        fx.appendQuads(quads, rt::Affine2{});
+        ASSERT_EQ(quads.size(), 2u);
+        for (const auto& q : quads) EXPECT_EQ(q.clipped, !whole);
+        engine.destroy(fx.gameObject());
+    }
+}
+
 TEST_F(ParticleTest, ParticleEffect_DrawsAmongTheSpritesByItsSortingOrder) {
     engine.createObject("Main Camera", scene).addComponent<rt::Camera>();
     auto& bowl = engine.createObject("Bowl", scene).addComponent<rt::Sprite>();
