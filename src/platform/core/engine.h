@@ -98,9 +98,18 @@ class Engine {
     Scheduler& scheduler() { return scheduler_; }
 
     // Runs a game callback: an exception is logged as
-    // "<Component>.<callback>: <what>" and the frame goes on.
+    // "<Component>.<callback>: <what>" and the frame goes on. While it runs, `component`
+    // is the callback owner.
     template <class F>
-    void guarded(const Component& component, const char* callback, F&& call);
+    void guarded(Component& component, const char* callback, F&& call);
+    // The component whose callback is running now, or null. What a callback makes belongs
+    // to its component: a tween's callbacks are dropped, never called, once the component
+    // that made the tween is destroyed (as delayed calls and routines are).
+    Component* callbackOwner() const { return callbackOwner_; }
+    // Runs `call` with `owner` (null: nobody) as the callback owner, the outer one restored
+    // afterwards, whatever `call` throws.
+    template <class F>
+    void runAs(Component* owner, F&& call);
     void guardedNamed(std::string_view who, const char* callback, const std::function<void()>& f);
 
     // Modules: created on first use, run at their steps in creation order.
@@ -168,6 +177,7 @@ class Engine {
     std::function<void()> frameEndHook_;
     std::function<void(int)> sceneLoadListener_;
     std::function<bool(int)> sceneReady_;
+    Component* callbackOwner_ = nullptr;
 };
 
 template <class T>
@@ -202,9 +212,19 @@ void Engine::forEachObject(F&& visit) const {
 }
 
 template <class F>
-void Engine::guarded(const Component& component, const char* callback, F&& call) {
+void Engine::runAs(Component* owner, F&& call) {
+    struct Restore {
+        Component*& slot;
+        Component* outer;
+        ~Restore() { slot = outer; }
+    } restore{callbackOwner_, std::exchange(callbackOwner_, owner)};
+    call();
+}
+
+template <class F>
+void Engine::guarded(Component& component, const char* callback, F&& call) {
     try {
-        call();
+        runAs(&component, call);
     } catch (const std::exception& e) {
         reportFault(component.typeName(), callback, e.what());
     } catch (...) {

@@ -105,6 +105,10 @@ Tweens::Goal goal3(Vec3 v) {
 }
 }  // namespace
 
+void settle(Object& target) {
+    target.engine().module<Tweens>().settle(target);
+}
+
 bool carried(const GameObject& object) {
     const Tweens& tweens = object.engine().module<Tweens>();
     for (const GameObject* o = &object; o; o = o->parent())
@@ -196,6 +200,9 @@ Tween Tweens::create(Kind kind, Object& target, const Goal& goal, float seconds)
     r.duration = std::max(0.0f, seconds);
     r.elapsed = carry_;
     r.createdAt = engine_.time().time;
+    Component* owner = engine_.callbackOwner();
+    r.owned = owner != nullptr;
+    r.owner = owner;
     (updating_ ? pending_ : order_).push_back(slot);
     return Tween(this, slot, r.generation);
 }
@@ -207,6 +214,21 @@ bool Tweens::moves(const GameObject& object) const {
             r.kind == Kind::Move || r.kind == Kind::MoveLocal || r.kind == Kind::JumpLocal;
         return live && motion && r.target.get() == &object;
     });
+}
+
+void Tweens::settle(Object& target) {
+    // In creation order, so that of several tweens on one property the last one's end stays.
+    auto end = [&](std::uint32_t slot) {
+        Record& r = records_[slot];
+        const bool live = r.state == State::Running || r.state == State::Pending;
+        if (!live || r.target.get() != &target) return;
+        apply(r, target, 1);  // the end writes the goal itself, whatever the start was
+        if (r.kind == Kind::Move || r.kind == Kind::MoveLocal || r.kind == Kind::JumpLocal)
+            static_cast<GameObject&>(target).markArrived();
+        finish(r);
+    };
+    for (std::uint32_t slot : order_) end(slot);
+    for (std::uint32_t slot : pending_) end(slot);
 }
 
 size_t Tweens::activeCount() const {
@@ -227,6 +249,13 @@ void Tweens::finish(Record& r) {
     if (++r.generation == 0) r.generation = 1;
     r.onStart = nullptr;
     r.onComplete = nullptr;
+    r.owner = nullptr;
+}
+
+bool Tweens::ownerGone(const Record& r) {
+    if (!r.owned) return false;
+    const Component* owner = r.owner.get();
+    return !owner || owner->isDestroyed();
 }
 
 void Tweens::advanceTweens(float seconds) {
@@ -269,10 +298,11 @@ void Tweens::update(std::uint32_t slot, float seconds, double now) {
         r->started = true;
         // The clock runs from creation: made earlier in this frame, nothing has passed yet.
         advance = std::max(0.0, now - r->createdAt);
+        if (r->onStart && ownerGone(*r)) r->onStart = nullptr;
         if (r->onStart) {
             Callback<void()> callback = std::exchange(r->onStart, nullptr);
             const std::uint32_t generation = r->generation;
-            runCallback(slot, callback, "onStart");
+            runCallback(slot, r->owner.get(), callback, "onStart");
             r = &records_[slot];  // the callback may have made tweens and moved the records
             if (r->generation != generation) return;  // killed by its own onStart
             target = r->target.get();
@@ -290,11 +320,13 @@ void Tweens::update(std::uint32_t slot, float seconds, double now) {
         static_cast<GameObject*>(target)->markArrived();
 
     Callback<void()> callback = std::move(r->onComplete);
+    if (ownerGone(*r)) callback = nullptr;
+    Component* owner = r->owner.get();
     const double overshoot = std::max(0.0, r->elapsed - r->duration);
     finish(*r);
     if (!callback) return;
     const double outer = std::exchange(carry_, overshoot);
-    runCallback(slot, callback, "onComplete");
+    runCallback(slot, owner, callback, "onComplete");
     carry_ = outer;
 }
 
@@ -405,9 +437,11 @@ void Tweens::apply(const Record& r, Object& target, float u) {
     }
 }
 
-void Tweens::runCallback(std::uint32_t slot, Callback<void()>& callback, const char* name) {
+void Tweens::runCallback(std::uint32_t slot, Component* owner, Callback<void()>& callback,
+                         const char* name) {
+    // What the callback makes belongs to the tween's owner too.
     try {
-        callback();
+        engine_.runAs(owner, callback);
     } catch (const std::exception& e) {
         engine_.reportFault(describe(records_[slot]), name, e.what());
     } catch (...) {

@@ -13,6 +13,7 @@
 
 namespace rt {
 
+class Component;
 class Engine;
 class GameObject;
 class Sprite;
@@ -70,8 +71,14 @@ class Tween {
 // - Tweens on one property all run, in creation order; the last write wins.
 // - They keep running on inactive objects. A destroyed target ends its tween
 //   silently, without callbacks.
-// - Callbacks run inside the engine's fault barrier; a fault names the
-//   tween's kind and target.
+// - Callbacks belong to their owner: the component whose callback was running
+//   when the tween was made (Engine::callbackOwner). Once that component or its
+//   object is destroyed, the tween's callbacks are dropped, never called; the
+//   tween itself runs on, so a move of an object kept across scene loads still
+//   ends where it was going. A tween made outside any component's callback
+//   (a test, a host) has no owner and always calls back.
+// - Callbacks run inside the engine's fault barrier, as their owner's: a fault
+//   names the tween's kind and target, and what they make belongs to the owner.
 namespace tween {
 
 // Position in world space / relative to the parent.
@@ -95,6 +102,10 @@ Tween fadeSprite(Sprite& sprite, float alpha, float seconds);
 Tween imageColor(UIImage& image, Color color, float seconds);
 // A UI image's horizontal fill amount.
 Tween imageFill(UIImage& image, float fillAmount, float seconds);
+
+// Ends every live tween of `target` now, at its end value, without its callbacks: for a
+// scene that hands an object on finished, with nothing of its own still pending on it.
+void settle(Object& target);
 
 // Whether a move or a jump, started or waiting for its first update, is carrying the
 // object or one of its parents: the object is on its way and not yet where it will stay.
@@ -139,6 +150,8 @@ class Tweens final : public Module {
     size_t activeCount() const;
     // Whether a live move or jump has this very object as its target.
     bool moves(const GameObject& object) const;
+    // See tween::settle.
+    void settle(Object& target);
 
   private:
     friend class Tween;
@@ -156,6 +169,8 @@ class Tweens final : public Module {
         double duration = 0;
         double elapsed = 0;
         double createdAt = 0;  // scaled time
+        bool owned = false;    // made in a component's callback: see ownerGone
+        Ref<Component> owner;
         Callback<void()> onStart;
         Callback<void()> onComplete;
     };
@@ -167,7 +182,10 @@ class Tweens final : public Module {
     void apply(const Record& r, Object& target, float u);
     // Ends a tween: the handle goes stale at once, the slot is reused after the pass.
     void finish(Record& r);
-    void runCallback(std::uint32_t slot, Callback<void()>& callback, const char* name);
+    // Whether the tween's owner has been destroyed, so its callbacks must not run.
+    static bool ownerGone(const Record& r);
+    void runCallback(std::uint32_t slot, Component* owner, Callback<void()>& callback,
+                     const char* name);
     std::string describe(const Record& r) const;
 
     Engine& engine_;

@@ -74,6 +74,7 @@ void IcingDonutManager::FlowerSelection() {
 
 void IcingDonutManager::Next() {
     if (SettingHandler::isDrag) return;
+    productLeaves(*bakedDonut);
     nextStation(engine(), kDonutPackingScene, "AfterIcingComplete");
     setCollider(*bakedDonut, true);
 }

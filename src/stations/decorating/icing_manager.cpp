@@ -137,6 +137,7 @@ void IcingManager::BunchSelection(int index) {
 
 void IcingManager::Next() {
     if (SettingHandler::isDrag) return;
+    productLeaves(*cake);
     nextStation(engine(), kCakePackingScene, "AfterIcingComplete");
 }
 

@@ -46,4 +46,9 @@ void addToProduct(rt::GameObject& decoration, rt::GameObject& product) {
     decoration.transform().setParent(&product.transform());
 }
 
+void productLeaves(rt::GameObject& product) {
+    for (int i = 0; i < product.childCount(); ++i)
+        if (auto* sprite = product.child(i)->getComponent<rt::Sprite>()) rt::tween::settle(*sprite);
+}
+
 }  // namespace game

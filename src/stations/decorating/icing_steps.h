@@ -50,4 +50,9 @@ void flowerPanelLeaves(rt::GameObject& gridFlower);
 // Makes `decoration` part of the product, keeping where it is in the world.
 void addToProduct(rt::GameObject& decoration, rt::GameObject& product);
 
+// The product leaves the station finished: a decoration still fading in (a second flower or
+// bunch tapped just before the next button) is made opaque now, its fade ended without its
+// callbacks, so nothing of this station is still pending on the product in the next scene.
+void productLeaves(rt::GameObject& product);
+
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include "game/decorating/decorating_test_support.h"
 #include "platform/core/engine.h"
@@ -201,6 +202,63 @@ TEST_F(IcingScene, DonutIsKeptWhenItsFlowerHasAppearedAndOnlyNextSwitchesItsColl
     EXPECT_EQ(std::count(events.begin(), events.end(), left), 1);
     EXPECT_TRUE(host.errors().empty()) << host.errors().front();
 }
+
+// --- The hand-over to packing -------------------------------------------------------------
+
+// The last decoration tapped twice, the next button tapped as soon as it shows: the second
+// fade was still running on the kept product, its completion holding the station that the
+// loading scene then frees. The product must reach packing finished, nothing of the icing
+// station calling back on the way.
+struct HandOver {
+    bool cake;
+    const char* first;
+    const char* second;
+    const char* product;
+    int packing;
+};
+void PrintTo(const HandOver& row, std::ostream* out) {
+    *out << row.product;
+}
+
+class IcingStation_HandOver : public IcingScene, public testing::WithParamInterface<HandOver> {};
+
+TEST_P(IcingStation_HandOver, ADecorationTappedTwiceThenNextAtOnceHandsOverAFinishedProduct) {
+    const HandOver& row = GetParam();
+    if (row.cake) {
+        cakeUpToTheCone(0, 0);
+        host.component<rt::Sprite>("IcingRound/Pink").color.a = 1;
+        rub("ConePink", {0.6f, -0.5f, 0}, 2);
+        host.advance(2.2);
+        host.tap("FlowerPanel/FlowerRound");
+        host.advance(5.4);  // the flower's fade, then the bunch panel's entry
+    } else {
+        donutUpToTheCone(0);
+        rub("ConePink", {0.6f, -0.9f, 0});
+        host.advance(2.2);
+    }
+    host.tap(row.first);
+    host.advance(0.4);  // the panel on its way out still answers
+    host.tap(row.second);
+    ASSERT_TRUE(host.advanceUntil([&] { return active("Next"); }, 5));
+    host.tap("Next");
+    ASSERT_TRUE(host.advanceUntilScene(row.packing, 6));
+    host.advance(1.5);
+
+    rt::GameObject* product = host.engine().findObject(row.product);
+    ASSERT_NE(product, nullptr);
+    for (int i = 0; i < product->childCount(); ++i) {
+        if (auto* sprite = product->child(i)->getComponent<rt::Sprite>()) {
+            EXPECT_GE(sprite->color.a, 1) << product->child(i)->name();
+        }
+    }
+    EXPECT_TRUE(host.errors().empty()) << host.errors().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothProducts, IcingStation_HandOver,
+                         testing::Values(HandOver{true, "BunchPanel/Hearts", "BunchPanel/Candles",
+                                                  "Cake ", 6},
+                                         HandOver{false, "FlowerPanel/ToppingPink",
+                                                  "FlowerPanel/ToppingPink", "Donut", 12}));
 
 // --- The input lock ---------------------------------------------------------------------
 

@@ -212,6 +212,21 @@ TEST_F(TweenTest, Tween_KillStopsWithoutCallbacksAlsoFromItsOwnStart) {
     EXPECT_EQ(x(), stoppedAt);  // killed before its first value
 }
 
+TEST_F(TweenTest, Tween_SettleEndsATargetsTweensAtTheirEndsWithoutCallbacks) {
+    GameObject& other = engine.createObject("Other", scene);
+    int callbacks = 0;
+    tw::moveLocalTo(egg, {10, 0, 0}, 1).onComplete([&] { ++callbacks; });
+    run(0.5f);
+    tw::moveLocalTo(egg, {-4, 0, 0}, 2).onStart([&] { ++callbacks; });  // not started yet
+    tw::moveLocalTo(other, {3, 0, 0}, 1);
+    tw::settle(egg);
+    EXPECT_EQ(x(), -4) << "the later of two moves has the last word";
+    run(2);
+    EXPECT_EQ(x(), -4);
+    EXPECT_EQ(callbacks, 0);
+    EXPECT_FLOAT_EQ(other.transform().localPosition().x, 3) << "other targets run on";
+}
+
 TEST_F(TweenTest, Tween_FaultInACallbackNamesTheTargetAndTheFrameGoesOn) {
     int otherCompleted = 0;
     tw::moveLocalTo(egg, {1, 0, 0}, 0.1f).onComplete([] { throw std::runtime_error("boom"); });
