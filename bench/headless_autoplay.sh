@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # How much faster than real time the headless autoplay plays everything built so far:
-# every product and recipe, each run from the main menu to the last built station, timed
+# every product and recipe, each a whole loop from the main menu to the delivery, timed
 # on the wall clock against the game time its trace covers.
 #
 # usage: bench/headless_autoplay.sh [GAME]   (default build/dev/src/app/tinybakery)
@@ -14,7 +14,7 @@ for product in cake donut; do
     for recipe in 0 1 2; do
         for repeat in 1 2 3; do
             start=$(date +%s.%N)
-            "$game" --headless --autoplay --product "$product" --recipe "$recipe" \
+            "$game" --headless --autoplay --loops 1 --product "$product" --recipe "$recipe" \
                 --trace "$work/t.jsonl" >/dev/null 2>&1
             end=$(date +%s.%N)
             game_s=$(tail -n 1 "$work/t.jsonl" | sed 's/.*"t":\([0-9.]*\).*/\1/')

@@ -41,8 +41,7 @@ bool scriptable(const std::string& path) {
 
 bool hasEnabledCollider(const rt::GameObject& object) {
     for (const auto& c : object.components())
-        if (auto* collider = dynamic_cast<rt::Collider2D*>(c.get());
-            collider && collider->isActiveAndEnabled())
+        if (auto* collider = c->as<rt::Collider2D>(); collider && collider->isActiveAndEnabled())
             return true;
     return false;
 }

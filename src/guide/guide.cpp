@@ -42,8 +42,7 @@ int priorityOf(std::string_view handler) {
 
 rt::Collider2D* enabledCollider(const rt::GameObject& object) {
     for (const auto& c : object.components())
-        if (auto* collider = dynamic_cast<rt::Collider2D*>(c.get());
-            collider && collider->isActiveAndEnabled())
+        if (auto* collider = c->as<rt::Collider2D>(); collider && collider->isActiveAndEnabled())
             return collider;
     return nullptr;
 }
@@ -55,51 +54,89 @@ bool answers(const rt::GameObject& target, std::string_view handler) {
     return false;
 }
 
+// What one ask knows of the scene, gathered in one walk.
+struct View {
+    rt::Engine& engine;
+    const rt::Camera* camera;
+    const GuideBuffers& buffers;
+};
+
 // The object a press at `pixel` would go to, as the input module picks it; null when the
 // UI takes the press or nothing is there.
-const rt::GameObject* pickAt(rt::Engine& engine, rt::Vec2 pixel,
-                             std::vector<rt::Canvas*>& scratch) {
-    if (rt::hitTestUI(engine, pixel, scratch).image) return nullptr;
-    const rt::Camera* camera = rt::Camera::main(engine);
-    if (!camera) return nullptr;
-    const rt::Vec2 world = camera->screenToWorld(pixel).xy();
+const rt::GameObject* pickAt(const View& view, rt::Vec2 pixel) {
+    if (rt::hitTestUI(view.engine, pixel, view.buffers.canvases, view.camera).image) return nullptr;
+    if (!view.camera) return nullptr;
+    const rt::Vec2 world = view.camera->screenToWorld(pixel).xy();
     const rt::GameObject* best = nullptr;
     int bestOrder = std::numeric_limits<int>::min();
-    engine.forEachObject([&](rt::GameObject& object) {
-        const rt::Collider2D* collider = enabledCollider(object);
-        if (!collider || !collider->containsPoint(world)) return;
-        const auto* sprite = object.getComponent<rt::Sprite>();
-        const int order = sprite ? sprite->sortingOrder : 0;
-        if (order >= bestOrder) {
-            best = &object;
-            bestOrder = order;
+    for (const GuideBuffers::Pickable& p : view.buffers.pickables) {
+        if (!p.collider->containsPoint(world)) continue;
+        if (p.order >= bestOrder) {
+            best = p.object;
+            bestOrder = p.order;
         }
-    });
+    }
     return best;
 }
 
 // Whether a finger can get there: things waiting off the view (a tray before it slides
 // in) are not there for a child.
-bool onView(rt::Engine& engine, rt::Vec2 pixel) {
-    const rt::Camera* camera = rt::Camera::main(engine);
-    return camera && camera->viewport().contains(pixel);
+bool onView(const View& view, rt::Vec2 pixel) {
+    return view.camera && view.camera->viewport().contains(pixel);
 }
 
 // A trigger target of the item's kind that is on, or the one the item switches on itself
 // when it is grabbed (an egg turns on its target's collider at press).
-rt::GameObject* targetFor(rt::Engine& engine, const DraggableItem& item) {
-    rt::GameObject* found = nullptr;
-    engine.forEachObject([&](rt::GameObject& object) {
-        if (found || !object.activeInHierarchy()) return;
-        const auto* target = object.getComponent<DropTarget>();
-        if (target && target->itemType == item.itemType && enabledCollider(object)) found = &object;
-    });
-    if (found) return found;
+rt::GameObject* targetFor(const View& view, const DraggableItem& item) {
+    for (rt::GameObject* object : view.buffers.targets)
+        if (object->getComponent<DropTarget>()->itemType == item.itemType) return object;
     if (rt::GameObject* own = item.myMainObj.get(); own && own->activeInHierarchy())
         if (const auto* target = own->getComponent<DropTarget>();
             target && target->itemType == item.itemType)
             return own;
     return nullptr;
+}
+
+// One walk of the active objects (nothing under an inactive one can be pressed, picked or
+// dropped onto): the objects that may offer an action, what a press could pick, and the
+// drop targets that are on.
+void gatherUnder(rt::GameObject& object, GuideBuffers& buffers) {
+    if (object.isDestroyed() || !object.activeSelf()) return;
+    // One look at each component: the first of each kind counts, as getComponent finds it.
+    const rt::Collider2D* collider = nullptr;
+    const rt::Sprite* sprite = nullptr;
+    bool target = false, offers = false, seesCollider = false;
+    for (const auto& owned : object.components()) {
+        rt::Component& c = *owned;
+        if (c.isDestroyed()) continue;
+        if (auto* candidate = c.as<rt::Collider2D>()) {
+            if (!collider && candidate->enabled()) collider = candidate;
+        } else if (auto* drawn = c.as<rt::Sprite>()) {
+            if (!sprite) sprite = drawn;
+        } else if (c.as<DropTarget>()) {
+            target = true;
+        } else if (c.as<rt::UIButton>()) {
+            offers = true;
+        } else if (c.as<MyButton>() || c.as<DraggableItem>()) {
+            seesCollider = true;  // offers something when it has a collider
+        }
+    }
+    if (collider) {
+        buffers.pickables.push_back({&object, collider, sprite ? sprite->sortingOrder : 0});
+        if (target) buffers.targets.push_back(&object);
+    }
+    if (offers || (collider && seesCollider)) buffers.candidates.push_back(&object);
+    for (int i = 0; i < object.childCount(); ++i) gatherUnder(*object.child(i), buffers);
+}
+
+void gather(rt::Engine& engine, GuideBuffers& buffers) {
+    buffers.candidates.clear();
+    buffers.pickables.clear();
+    buffers.targets.clear();
+    rt::collectCanvases(engine, buffers.canvases);
+    for (const auto& root : engine.keptScene().roots()) gatherUnder(*root, buffers);
+    if (const rt::Scene* scene = engine.activeScene())
+        for (const auto& root : scene->roots()) gatherUnder(*root, buffers);
 }
 
 }  // namespace
@@ -160,7 +197,6 @@ std::vector<GuideAction> findActions(rt::Engine& engine) {
 
 std::span<const GuideAction> findActions(rt::Engine& engine, GuideBuffers& buffers) {
     std::vector<GuideAction>& actions = buffers.actions;
-    std::vector<rt::Canvas*>& scratch = buffers.canvases;
     size_t& count = buffers.count;
     count = 0;
     // The next slot, reusing an earlier answer's strings.
@@ -174,12 +210,14 @@ std::span<const GuideAction> findActions(rt::Engine& engine, GuideBuffers& buffe
         return a;
     };
     const bool locked = SettingHandler::isDrag;
+    gather(engine, buffers);
+    const View view{engine, rt::Camera::main(engine), buffers};
 
-    engine.forEachObject([&](rt::GameObject& object) {
-        if (!object.activeInHierarchy()) return;
-
+    for (rt::GameObject* candidate : buffers.candidates) {
+        rt::GameObject& object = *candidate;
         if (auto* button = object.getComponent<rt::UIButton>()) {
-            const rt::UIHit hit = rt::hitTestUI(engine, touchPoint(engine, object), scratch);
+            const rt::UIHit hit =
+                rt::hitTestUI(engine, touchPoint(engine, object), buffers.canvases, view.camera);
             if (hit.button == button && hit.buttonTakesPress()) {
                 GuideAction& a = next();
                 a.kind = GuideAction::Kind::Click;
@@ -190,13 +228,13 @@ std::span<const GuideAction> findActions(rt::Engine& engine, GuideBuffers& buffe
                 a.priority = priorityOf(button->handler);
             }
         }
-        if (locked || !enabledCollider(object)) return;
+        if (locked || !enabledCollider(object)) continue;
 
         if (auto* tap = object.getComponent<MyButton>(); tap && tap->isActiveAndEnabled()) {
             const rt::GameObject* target = tap->targetObject.get();
             const rt::Vec2 at = touchPoint(engine, object);
             if (target && !target->isDestroyed() && answers(*target, tap->methodName) &&
-                onView(engine, at) && pickAt(engine, at, scratch) == &object) {
+                onView(view, at) && pickAt(view, at) == &object) {
                 GuideAction& a = next();
                 a.kind = GuideAction::Kind::Tap;
                 a.object = object.ref();
@@ -210,10 +248,10 @@ std::span<const GuideAction> findActions(rt::Engine& engine, GuideBuffers& buffe
         // where the move ends.
         if (auto* item = object.getComponent<DraggableItem>();
             item && item->isActiveAndEnabled() && !rt::tween::carried(object)) {
-            rt::GameObject* target = targetFor(engine, *item);
+            rt::GameObject* target = targetFor(view, *item);
             const rt::Vec2 at = touchPoint(engine, object);
-            if (target && onView(engine, at) && onView(engine, touchPoint(engine, *target)) &&
-                pickAt(engine, at, scratch) == &object) {
+            if (target && onView(view, at) && onView(view, touchPoint(engine, *target)) &&
+                pickAt(view, at) == &object) {
                 GuideAction& a = next();
                 const auto* zone = target->getComponent<DropTarget>();
                 a.kind = zone && zone->reactsWhileHeldOver() ? GuideAction::Kind::Rub
@@ -223,7 +261,7 @@ std::span<const GuideAction> findActions(rt::Engine& engine, GuideBuffers& buffe
                 a.priority = GuideAction::kStep;
             }
         }
-    });
+    }
     // Best first, ties in scene order: an insertion sort is stable and needs no buffer.
     for (size_t i = 1; i < count; ++i)
         for (size_t j = i; j > 0 && actions[j - 1].priority < actions[j].priority; --j)

@@ -10,6 +10,7 @@
 
 namespace rt {
 class Canvas;
+class Collider2D;
 class Engine;
 class GameObject;
 }  // namespace rt
@@ -52,6 +53,15 @@ struct GuideBuffers {
     std::vector<GuideAction> actions;  // [0, count) are the answer; the rest keep their room
     size_t count = 0;
     std::vector<rt::Canvas*> canvases;
+    // Gathered in the one walk of the scene that each ask makes, in walk order.
+    std::vector<rt::GameObject*> candidates;  // active objects with a button, a tap or an item
+    struct Pickable {
+        const rt::GameObject* object;
+        const rt::Collider2D* collider;
+        int order;
+    };
+    std::vector<Pickable> pickables;       // enabled colliders, for what a press would pick
+    std::vector<rt::GameObject*> targets;  // active drop targets with an enabled collider
 };
 
 // Every action possible now, best first (ties keep scene order). Taps and drags are left

@@ -16,7 +16,7 @@ Audio::Audio(Engine& engine) : engine_(engine) {
 void Audio::sceneLoaded() {
     engine_.forEachObject([&](GameObject& object) {
         for (const auto& c : object.components())
-            if (auto* player = dynamic_cast<AudioPlayer*>(c.get()); player && !player->clip.empty())
+            if (auto* player = c->as<AudioPlayer>(); player && !player->clip.empty())
                 mixer().preload(player->clip);
     });
 }

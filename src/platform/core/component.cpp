@@ -22,7 +22,14 @@ bool Component::isActiveAndEnabled() const {
 }
 
 const TypeInfo* Component::type() const {
-    return TypeRegistry::instance().typeOf(*this);
+    const TypeTag* tag = typeTag();
+    return tag ? tag->info : nullptr;
+}
+
+void Component::findTag() const {
+    const TypeInfo* info = TypeRegistry::instance().typeOf(*this);
+    tag_ = info ? &info->tag : nullptr;
+    tagKnown_ = true;
 }
 
 std::string Component::typeName() const {

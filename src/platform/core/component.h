@@ -6,6 +6,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
+#include "platform/core/type_tag.h"
 
 namespace rt {
 
@@ -21,6 +22,8 @@ class Component : public Object {
 
     const std::string& name() const override { return gameObject_->name(); }
     GameObject& gameObject() const { return *gameObject_; }
+    // Whether it has been added to an object yet.
+    bool attached() const { return gameObject_ != nullptr; }
     Transform& transform() const { return gameObject_->transform(); }
 
     bool enabled() const { return enabled_; }
@@ -28,12 +31,26 @@ class Component : public Object {
     bool isActiveAndEnabled() const;
     // The registered type, or null for a type that was never registered.
     const TypeInfo* type() const;
+    // The registered type's tag (null when unregistered), looked up once.
+    const TypeTag* typeTag() const {
+        if (!tagKnown_) findTag();
+        return tag_;
+    }
     // The registered type name, or a readable C++ name.
     std::string typeName() const;
 
     template <class T>
     T* getComponent() const {
         return gameObject_->getComponent<T>();
+    }
+    // This component as a T, or null.
+    template <class T>
+    T* as() {
+        return detail::componentAs<T>(*this);
+    }
+    template <class T>
+    const T* as() const {
+        return detail::componentAs<const T>(*this);
     }
 
     // Calls the handler `name` of this component after `seconds` of scaled time.
@@ -61,7 +78,11 @@ class Component : public Object {
     friend class Engine;
     friend class GameObject;
 
+    void findTag() const;
+
     GameObject* gameObject_ = nullptr;
+    mutable const TypeTag* tag_ = nullptr;
+    mutable bool tagKnown_ = false;
     bool enabled_ = true;
     bool awoken_ = false;
     bool enableCalled_ = false;  // onEnable ran and onDisable has not

@@ -79,12 +79,21 @@ void Engine::runStarts() {
     startBatch_.clear();
 }
 
+namespace {
+// Nothing under an inactive object is active: its whole branch is skipped.
+void collectActive(const GameObject& object, std::vector<Component*>& out) {
+    if (object.isDestroyed() || !object.activeSelf()) return;
+    for (const auto& c : object.components()) out.push_back(c.get());
+    for (int i = 0; i < object.childCount(); ++i) collectActive(*object.child(i), out);
+}
+}  // namespace
+
 void Engine::collectComponents(std::vector<Component*>& out) const {
     out.clear();
-    forEachObject([&](GameObject& object) {
-        if (!object.activeInHierarchy()) return;
-        for (const auto& c : object.components()) out.push_back(c.get());
-    });
+    if (kept_)
+        for (const auto& root : kept_->roots()) collectActive(*root, out);
+    if (active_)
+        for (const auto& root : active_->roots()) collectActive(*root, out);
 }
 
 void Engine::runUpdates() {

@@ -8,6 +8,7 @@
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
 #include "platform/core/transform.h"
+#include "platform/core/type_tag.h"
 
 namespace rt {
 
@@ -42,7 +43,7 @@ class GameObject final : public Object {
     T* getComponent() const {
         for (const auto& c : components_)
             if (!isGone(*c))
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = detail::componentAs<T>(*c)) return t;
         return nullptr;
     }
     template <class T>

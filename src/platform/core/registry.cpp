@@ -18,6 +18,13 @@ void TypeRegistry::add(TypeInfo type) {
         if (t->name == type.name || t->id == type.id)
             throw std::logic_error("component type " + type.name + " is registered twice");
     types_.push_back(std::make_unique<TypeInfo>(std::move(type)));
+    // Bases and subclasses register in any order: link the new type both ways.
+    TypeInfo& added = *types_.back();
+    added.tag = {nullptr, &added};
+    for (const auto& t : types_) {
+        if (t->id == added.baseId) added.tag.base = &t->tag;
+        if (t->baseId == added.id) t->tag.base = &added.tag;
+    }
 }
 
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
@@ -37,9 +44,15 @@ const TypeInfo* TypeRegistry::typeOf(const Component& component) const {
 }
 
 const TypeInfo* TypeInfo::base() const {
-    if (baseId == typeid(void)) return nullptr;
-    return TypeRegistry::instance().find(baseId);
+    return tag.base ? tag.base->info : nullptr;
 }
+
+namespace detail {
+const TypeTag* registeredTag(const std::type_info& type) {
+    const TypeInfo* info = TypeRegistry::instance().find(std::type_index(type));
+    return info ? &info->tag : nullptr;
+}
+}  // namespace detail
 
 const FieldInfo* TypeInfo::findField(std::string_view field) const {
     for (const TypeInfo* t = this; t; t = t->base())

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/field_codec.h"
+#include "platform/core/type_tag.h"
 
 namespace rt {
 
@@ -93,6 +94,11 @@ struct TypeInfo {
     // The address of this registered class inside a component of it (or of a
     // subclass): what its fields' bind functions expect.
     void* (*instance)(Component&) = nullptr;
+    // Whether a component is of this type or derives from it, asked of C++ itself: what
+    // the tags' chain must agree with.
+    bool (*isInstance)(const Component&) = nullptr;
+    // Points at the registered base's tag once both are registered.
+    TypeTag tag;
 
     const FieldInfo* findField(std::string_view field) const;
     // This type or the base that registers `field`, or null.
@@ -219,6 +225,7 @@ struct ComponentRegistration {
         info.id = typeid(T);
         if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::make_unique<T>(); };
         info.instance = [](Component& c) -> void* { return static_cast<T*>(&c); };
+        info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
         TypeBuilder<T> builder(info);
         describe(builder);
         TypeRegistry::instance().add(std::move(info));

@@ -14,13 +14,13 @@ void Effects::sceneLoaded() {
     size_t animators = 0, clipAnimations = 0, particles = 0;
     engine_.forEachObject([&](GameObject& object) {
         for (const auto& c : object.components()) {
-            if (auto* a = dynamic_cast<Animator*>(c.get())) {
+            if (auto* a = c->as<Animator>()) {
                 a->prepare();
                 ++animators;
-            } else if (auto* ca = dynamic_cast<ClipAnimation*>(c.get())) {
+            } else if (auto* ca = c->as<ClipAnimation>()) {
                 ca->prepare();
                 ++clipAnimations;
-            } else if (auto* p = dynamic_cast<ParticleEffect*>(c.get())) {
+            } else if (auto* p = c->as<ParticleEffect>()) {
                 p->prepare();
                 ++particles;
             }

@@ -185,7 +185,7 @@ GameObject* Input::pickWorld(Vec2 pixel) const {
     int bestOrder = std::numeric_limits<int>::min();
     engine_.forEachObject([&](GameObject& object) {
         for (const auto& c : object.components()) {
-            const auto* collider = dynamic_cast<const Collider2D*>(c.get());
+            const auto* collider = c->as<Collider2D>();
             if (!collider || !collider->isActiveAndEnabled() || !collider->containsPoint(world))
                 continue;
             const Sprite* sprite = object.getComponent<Sprite>();

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/hierarchy_order.h"
 #include "platform/core/registry.h"
 #include "platform/render/screen.h"
 
@@ -59,17 +61,46 @@ Affine2 Camera::worldToClip() const {
     return {sx, 0, 0, sy, -eye.x * sx, -eye.y * sy};
 }
 
+namespace {
+// Every camera alive: the main one is asked for many times a frame (by the input, the
+// canvases' placement, touch points, the guide), and a scene has one or two cameras among
+// hundreds of objects.
+std::vector<Camera*>& liveCameras() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+
+// Whether `a` comes before `b` in the walk of objects and their components.
+bool earlier(Engine& engine, const Camera& a, const Camera& b) {
+    const GameObject& object = a.gameObject();
+    if (&object != &b.gameObject()) return comesBefore(engine, object, b.gameObject());
+    for (const auto& c : object.components()) {
+        if (c.get() == &a) return true;
+        if (c.get() == &b) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+Camera::Camera() {
+    liveCameras().push_back(this);
+}
+
+Camera::~Camera() {
+    auto& cameras = liveCameras();
+    cameras.erase(std::find(cameras.begin(), cameras.end(), this));
+}
+
 Camera* Camera::main(Engine& engine) {
     Camera* found = nullptr;
-    engine.forEachObject([&](GameObject& object) {
-        if (found || !object.activeInHierarchy()) return;
-        for (const auto& c : object.components())
-            if (auto* camera = dynamic_cast<Camera*>(c.get()))
-                if (camera->isActiveAndEnabled()) {
-                    found = camera;
-                    return;
-                }
-    });
+    for (Camera* camera : liveCameras()) {
+        if (!camera->attached() || !isWalked(engine, camera->gameObject()) ||
+            !camera->isActiveAndEnabled())
+            continue;
+        // With several, the first the walk would meet.
+        if (!found || earlier(engine, *camera, *found)) found = camera;
+    }
     return found;
 }
 

@@ -26,6 +26,9 @@ PixelRect fittedViewport(float aspect, int windowWidth, int windowHeight);
 // rest. The camera's rotation and scale do not affect the view.
 class Camera final : public Component {
   public:
+    Camera();
+    ~Camera() override;
+
     float halfHeight = 5;  // orthographic size
     Color background{0.98f, 0.92f, 0.84f, 1};
     // Width over height of the view; 0 follows the window. A scene may fix it in

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/engine.h"
+#include "platform/core/hierarchy_order.h"
 #include "platform/core/registry.h"
 #include "platform/render/image_catalog.h"
 #include "platform/render/placement.h"
@@ -113,17 +114,41 @@ bool UIHit::buttonTakesPress() const {
 // ---------------------------------------------------------------------------
 // Canvas order and hit-testing
 
+namespace {
+// Every canvas alive: hit tests and placements ask for the canvases many times a frame,
+// and a scene has a handful among hundreds of objects.
+std::vector<Canvas*>& liveCanvases() {
+    static std::vector<Canvas*> canvases;
+    return canvases;
+}
+}  // namespace
+
+Canvas::Canvas() {
+    liveCanvases().push_back(this);
+}
+
+Canvas::~Canvas() {
+    auto& canvases = liveCanvases();
+    canvases.erase(std::find(canvases.begin(), canvases.end(), this));
+}
+
 void collectCanvases(Engine& engine, std::vector<Canvas*>& out) {
     out.clear();
-    engine.forEachObject([&](GameObject& object) {
-        if (Canvas* canvas = object.getComponent<Canvas>())
-            if (canvas->isActiveAndEnabled()) out.push_back(canvas);
-    });
-    // Hierarchy order is the collection order, so a stable sort keeps it; an
-    // insertion sort does that without the temporary buffer of std::stable_sort.
+    for (Canvas* canvas : liveCanvases()) {
+        // An object's first canvas is the one it has.
+        if (!canvas->attached() || !isWalked(engine, canvas->gameObject()) ||
+            canvas->gameObject().getComponent<Canvas>() != canvas || !canvas->isActiveAndEnabled())
+            continue;
+        out.push_back(canvas);
+    }
+    // By sorting order, then in the order a walk of every object meets them: an insertion
+    // sort needs no buffer, and there are few.
+    const auto before = [&](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return comesBefore(engine, a->gameObject(), b->gameObject());
+    };
     for (size_t i = 1; i < out.size(); ++i)
-        for (size_t j = i; j > 0 && out[j - 1]->sortingOrder > out[j]->sortingOrder; --j)
-            std::swap(out[j - 1], out[j]);
+        for (size_t j = i; j > 0 && before(out[j], out[j - 1]); --j) std::swap(out[j - 1], out[j]);
 }
 
 namespace {
@@ -148,11 +173,15 @@ UIButton* owningButton(GameObject& object, const GameObject& canvasObject) {
 
 UIHit hitTestUI(Engine& engine, Vec2 screenPixel, std::vector<Canvas*>& scratch) {
     collectCanvases(engine, scratch);
+    if (scratch.empty()) return {};
+    return hitTestUI(engine, screenPixel, scratch, Camera::main(engine));
+}
+
+UIHit hitTestUI(Engine& engine, Vec2 screenPixel, std::span<Canvas* const> canvases,
+                const Camera* camera) {
     UIHit hit;
-    if (scratch.empty()) return hit;
-    const Camera* camera = Camera::main(engine);
     const ImageCatalog& catalog = engine.module<ImageCatalog>();
-    for (Canvas* canvas : scratch) {
+    for (Canvas* canvas : canvases) {
         const Vec2 point = canvas->placement(camera).toCanvas(screenPixel);
         auto test = [&](GameObject& object) {
             UIImage* image = object.getComponent<UIImage>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct CanvasPlacement {
 // their elements in hierarchy order (parents below children).
 class Canvas final : public Component {
   public:
+    Canvas();
+    ~Canvas() override;
+
     Vec2 referenceResolution{1280, 723};
     int sortingOrder = 0;
 
@@ -113,5 +117,9 @@ struct UIHit {
 void collectCanvases(Engine& engine, std::vector<Canvas*>& out);
 // Hit-tests every canvas; `scratch` is reused for the canvas list.
 UIHit hitTestUI(Engine& engine, Vec2 screenPixel, std::vector<Canvas*>& scratch);
+// The same over canvases already collected, placed in `camera`'s viewport (a caller that
+// tests many points in one state collects them once).
+UIHit hitTestUI(Engine& engine, Vec2 screenPixel, std::span<Canvas* const> canvases,
+                const Camera* camera);
 
 }  // namespace rt

@@ -38,15 +38,15 @@ void SceneAssets::prepare(bool newScene) {
             if (!name.empty()) into.push_back(name);
         };
         for (const auto& c : object.components()) {
-            if (auto* s = dynamic_cast<Sprite*>(c.get()))
+            if (auto* s = c->as<Sprite>())
                 image(s->image);
-            else if (auto* u = dynamic_cast<UIImage*>(c.get()))
+            else if (auto* u = c->as<UIImage>())
                 image(u->image);
-            else if (auto* m = dynamic_cast<SpriteMask*>(c.get()))
+            else if (auto* m = c->as<SpriteMask>())
                 image(m->image);
-            else if (auto* p = dynamic_cast<ParticleEffect*>(c.get()))
+            else if (auto* p = c->as<ParticleEffect>())
                 image(p->image);
-            else if (auto* a = dynamic_cast<AudioPlayer*>(c.get()); a && !a->clip.empty())
+            else if (auto* a = c->as<AudioPlayer>(); a && !a->clip.empty())
                 mixer.preload(a->clip);
         }
     });
