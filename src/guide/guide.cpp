@@ -189,6 +189,15 @@ std::string objectPath(const rt::GameObject& object) {
     return path;
 }
 
+void GuideBuffers::reserveFor(rt::Engine& engine) {
+    size_t objects = 0;
+    engine.forEachObject([&](rt::GameObject&) { ++objects; });
+    const size_t room = objects + objects / 2 + 16;
+    candidates.reserve(room);
+    pickables.reserve(room);
+    targets.reserve(room);
+}
+
 std::vector<GuideAction> findActions(rt::Engine& engine) {
     GuideBuffers buffers;
     const auto found = findActions(engine, buffers);

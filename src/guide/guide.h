@@ -62,6 +62,10 @@ struct GuideBuffers {
     };
     std::vector<Pickable> pickables;       // enabled colliders, for what a press would pick
     std::vector<rt::GameObject*> targets;  // active drop targets with an enabled collider
+
+    // Room for a scene of the engine's size (and half as much again for what it makes
+    // later), so that asking allocates nothing.
+    void reserveFor(rt::Engine& engine);
 };
 
 // Every action possible now, best first (ties keep scene order). Taps and drags are left

@@ -33,6 +33,7 @@ HintMode modeOf(GuideAction::Kind kind) {
 void IdleHint::start() {
     buffers_.actions.reserve(16);
     buffers_.canvases.reserve(8);
+    buffers_.reserveFor(engine());
     line_.reserve(96);
     if (!hand) {
         rt::GameObject& made = engine().createObject("Hand", gameObject().scene(), &gameObject());

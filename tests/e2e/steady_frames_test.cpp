@@ -1,6 +1,7 @@
 // Every steady frame of the real game allocates nothing: each built station played by
 // script (and by the autoplay, which walks every built station) in the headless game,
-// counting the heap allocations of each frame from the second frame after a scene load.
+// counting the heap allocations of each frame, the draw list's build included, from the
+// second frame after a scene load.
 // The script driver runs between frames, so only the game's own work is counted.
 //
 // To find where an allocation comes from, run this program with TB_ALLOC_BACKTRACE=1:
@@ -19,6 +20,8 @@
 #include "app/automation.h"
 #include "app/headless_run.h"
 #include "app/options.h"
+#include "platform/core/engine.h"
+#include "platform/render/render_model.h"
 #include "shell/shared_state.h"
 #include "support/counting_allocator.h"
 
@@ -99,13 +102,19 @@ Outcome play(const Play& p) {
     // A load may wait for its content over several frames, so a load frame is known by
     // the scene having changed during it, or by a load having been pending as it began.
     int sinceLoad = 1;  // the first scene's load frame has run
+    rt::RenderModel& model = run->engine().module<rt::RenderModel>();
+    model.build();  // the first picture, drawn as the first scene loads
     while (!run->over()) {
         if (!run->beginStep()) continue;
         const int before = run->engine().activeSceneIndex();
         const bool requested = run->engine().hasPendingLoad();
         const bool counted = sinceLoad + 1 >= 2 && !requested;  // as far as known before
         counting::tOnAllocation = showStacks && counted ? printStack : nullptr;
-        const long n = counting::during([&] { run->runFrame(); });
+        // The draw list is built each frame, as a window does before it draws.
+        const long n = counting::during([&] {
+            run->runFrame();
+            model.build();
+        });
         counting::tOnAllocation = nullptr;
         // A frame that began with a load pending belongs to the load too: it either made
         // the new scene, failed to, or read the new scene's content while the loading

@@ -96,6 +96,7 @@ class ParticleEffect final : public Component, public DrawContributor {
     // Drawn among the world sprites of its sorting order: one quad per live
     // particle, through the object's drawn transform and alpha.
     void appendQuads(std::vector<DrawQuad>& out, const Affine2& worldToClip) const override;
+    int maxQuads() const override { return maxParticles; }
     int drawSortingOrder() const override { return sortingOrder; }
 
     void onEnable() override;

@@ -36,8 +36,79 @@ RenderModel::Kind RenderModel::kindOf(const Component& component) {
     return kind;
 }
 
+RenderModel::RenderModel(Engine& engine) : engine_(engine) {
+    kinds_.reserve(256);  // more than the game has component types
+}
+
+void RenderModel::sceneLoaded() {
+    countRoom();
+}
+
+void RenderModel::countRoom() {
+    roomCounted_ = true;
+    Room room;
+    engine_.forEachObject([&](GameObject& object) {
+        for (const auto& c : object.components()) {
+            switch (kindOf(*c)) {
+                case Kind::Sprite:
+                    if (static_cast<const Sprite&>(*c).bleed)
+                        ++room.backdrop;
+                    else
+                        room.world += 2;  // and its shadow, when lifted
+                    ++room.items;
+                    break;
+                case Kind::Mask:
+                    ++room.masks;
+                    break;
+                case Kind::Canvas:
+                    ++room.canvases;
+                    break;
+                case Kind::Image:
+                    ++room.overlay;
+                    break;
+                case Kind::Contributor: {
+                    const auto* contributor = dynamic_cast<const DrawContributor*>(c.get());
+                    const auto quads =
+                        static_cast<std::size_t>(std::max(contributor->maxQuads(), 0));
+                    // Under a canvas it draws over the UI; either list may take it.
+                    room.world += quads;
+                    room.overlay += quads;
+                    ++room.items;
+                    break;
+                }
+                case Kind::Other:
+                    break;
+            }
+        }
+    });
+    // Half as much again, for what the scene makes while it plays (a hint hand, a parcel).
+    const auto spare = [](std::size_t n) { return n + n / 2 + 16; };
+    room_ = {spare(room.world),   spare(room.backdrop), spare(room.masks),
+             spare(room.overlay), spare(room.items),    spare(room.canvases)};
+    const auto grow = [](auto& list, std::size_t n) {
+        if (list.capacity() < n) list.reserve(n);
+    };
+    grow(list_.world, room_.world);
+    grow(list_.backdrop, room_.backdrop);
+    grow(list_.masks, room_.masks);
+    grow(list_.overlay, room_.overlay);
+    grow(world_, room_.items);
+    grow(keys_, room_.items);
+    grow(canvases_, room_.canvases);
+    grow(overCanvas_, room_.items);
+}
+
 void RenderModel::build(DrawList& out) {
     out.clear();
+    if (!roomCounted_) countRoom();
+    // A list the model has not filled in this scene yet gets the scene's room.
+    const auto grow = [](std::vector<DrawQuad>& list, std::size_t n) {
+        if (list.capacity() < n) list.reserve(n);
+    };
+    grow(out.world, room_.world);
+    grow(out.backdrop, room_.backdrop);
+    grow(out.masks, room_.masks);
+    grow(out.overlay, room_.overlay);
     world_.clear();
     keys_.clear();
     canvases_.clear();

@@ -35,6 +35,8 @@ class DrawContributor {
     virtual ~DrawContributor() = default;
     virtual int drawSortingOrder() const = 0;
     virtual void appendQuads(std::vector<DrawQuad>& out, const Affine2& worldToClip) const = 0;
+    // The most quads it appends in a frame: room for them is made as a scene loads.
+    virtual int maxQuads() const { return 0; }
 };
 
 // Turns the live objects (kept objects first, then the active scene, in
@@ -55,11 +57,15 @@ class DrawContributor {
 // Steady scenes allocate nothing: every buffer keeps its capacity.
 class RenderModel final : public Module {
   public:
-    explicit RenderModel(Engine& engine) : engine_(engine) {}
+    explicit RenderModel(Engine& engine);
 
     void build(DrawList& out);
-    // Builds into the model's own list and returns it.
-    const DrawList& build() {
+    // Every list gets room for all the scene could draw (hidden panels included, and some
+    // to spare for what the scene adds later) as its first list is built, so that its
+    // frames allocate nothing.
+    void sceneLoaded() override;
+    // Builds into the model's own list and returns it (a host may add its overlay).
+    DrawList& build() {
         build(list_);
         return list_;
     }
@@ -85,6 +91,7 @@ class RenderModel final : public Module {
     };
 
     Kind kindOf(const Component& component);
+    void countRoom();
     void addWorld(int order, bool front, const WorldItem& item);
     void visitWorld(GameObject& object, const Affine2& parent, float parentAlpha,
                     bool underCanvas = false, bool front = false);
@@ -100,6 +107,11 @@ class RenderModel final : public Module {
     // Draw contributors (bursts) placed under a canvas: drawn over it, in hierarchy order.
     std::vector<const DrawContributor*> overCanvas_;
     DrawList* out_ = nullptr;
+    // Room the lists of a frame need in this scene, counted as it loaded.
+    struct Room {
+        std::size_t world = 0, backdrop = 0, masks = 0, overlay = 0, items = 0, canvases = 0;
+    } room_;
+    bool roomCounted_ = false;
     const ImageCatalog* catalog_ = nullptr;
     Affine2 worldToClip_;
     bool hasView_ = false;

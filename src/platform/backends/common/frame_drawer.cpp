@@ -116,10 +116,15 @@ FrameDrawer::~FrameDrawer() {
     engine_.module<SceneAssets>().setRenderer(nullptr);
 }
 
+const DrawList& FrameDrawer::lastList() const {
+    return engine_.module<RenderModel>().lastList();
+}
+
 void FrameDrawer::draw(int widthPx, int heightPx) {
-    engine_.module<RenderModel>().build(list_);
-    if (overlay_) overlay_->appendTo(list_);
-    renderer_->draw(list_, widthPx, heightPx);
+    // The model's own list: it has the room the scene needs from the scene's load on.
+    DrawList& list = engine_.module<RenderModel>().build();
+    if (overlay_) overlay_->appendTo(list);
+    renderer_->draw(list, widthPx, heightPx);
     engine_.module<SceneAssets>().warmUp();
 }
 

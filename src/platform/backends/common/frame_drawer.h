@@ -68,13 +68,12 @@ class FrameDrawer {
 
     Renderer& renderer() { return *renderer_; }
     // What the last draw() drew (its aspect is the fitted view's).
-    const DrawList& lastList() const { return list_; }
+    const DrawList& lastList() const;
 
   private:
     Engine& engine_;
     ScreenOverlay* overlay_;
     std::unique_ptr<Renderer> renderer_;
-    DrawList list_;
 };
 
 }  // namespace rt
