@@ -87,8 +87,8 @@ std::string generatedScene() {
            rt::Json{{"objects", std::move(objects)}}.dump(2);
 }
 
-std::shared_ptr<rt::MemorySceneFiles> files() {
-    auto f = std::make_shared<rt::MemorySceneFiles>();
+std::shared_ptr<rt::MemoryContent> files() {
+    auto f = std::make_shared<rt::MemoryContent>();
     f->set("scenes/scenes.jsonc", R"({"scenes": ["generated.jsonc"]})");
     f->set("scenes/generated.jsonc", generatedScene());
     return f;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "app/options.h"
 
 namespace rt {
+class ContentReader;
 class Engine;
 class Settings;
 class DesktopDevice;
@@ -27,8 +29,15 @@ AssetDirs assetDirs(const std::optional<std::filesystem::path>& assets);
 // when its scene file is there.
 std::optional<std::string> missingScene(const AssetDirs& dirs, int scene);
 
+// The readers of the content the dirs name: one store when both are one folder.
+struct GameContent {
+    std::shared_ptr<const rt::ContentReader> source;
+    std::shared_ptr<const rt::ContentReader> cooked;
+};
+GameContent openContent(const AssetDirs& dirs);
+
 struct Wiring {
-    std::filesystem::path dataDir;
+    std::filesystem::path dataDir;  // empty: settings and analytics in memory only
     rt::Settings* settings = nullptr;
     rt::DesktopDevice* device = nullptr;
     rt::TestAds* testAds = nullptr;  // null with --ads off
@@ -39,12 +48,12 @@ struct Wiring {
 // sizes, animation clips, settings and analytics in the user data directory,
 // the device and the ads. Throws std::runtime_error when the data directory
 // cannot be made.
-Wiring wireGame(rt::Engine& engine, const AppOptions& options, const AssetDirs& dirs);
+Wiring wireGame(rt::Engine& engine, const AppOptions& options, const GameContent& content);
 
 // The start-up steps every mode shares. Each says on stderr what stands in the way and
 // returns false when the game cannot start.
 bool sceneCanStart(const AssetDirs& dirs, int scene);
-bool wireGameOrSay(rt::Engine& engine, const AppOptions& options, const AssetDirs& dirs,
+bool wireGameOrSay(rt::Engine& engine, const AppOptions& options, const GameContent& content,
                    Wiring& wiring);
 // Loads the first scene and runs the frame that builds it.
 bool startFirstScene(rt::Engine& engine, int scene);

@@ -18,6 +18,7 @@
 #include "platform/services/no_ads.h"
 #include "platform/services/recording_device.h"
 #include "platform/services/settings.h"
+#include "platform/services/unkept_analytics.h"
 #include "platform/services/user_data_dir.h"
 
 namespace game {
@@ -30,13 +31,6 @@ std::unique_ptr<HeadlessRun> HeadlessRun::start(const AppOptions& options) {
 
 HeadlessRun::~HeadlessRun() = default;
 
-// Analytics that the trace hears (through the service's observer) and that keeps nothing, so
-// a run of many loops stays the same size.
-class UnkeptAnalytics final : public rt::Analytics {
-  protected:
-    void record(const rt::AnalyticsEvent&) override {}
-};
-
 bool HeadlessRun::setUp(const AppOptions& options) {
     const AssetDirs dirs = assetDirs(options.assets);
     if (!sceneCanStart(dirs, options.scene)) return false;
@@ -45,7 +39,8 @@ bool HeadlessRun::setUp(const AppOptions& options) {
     rt::Log& log = engine.log();
     // The game's own lines still go to stderr; a long run keeps only the recent ones in memory.
     log.setCapacity(2000);
-    rt::useContentFolders(engine, dirs.source, dirs.cooked);
+    const GameContent content = openContent(dirs);
+    rt::useContent(engine, content.source, content.cooked);
     engine.module<IdleHintInstaller>();
     rt::Screen& screen = engine.module<rt::Screen>();
     screen.width = options.size.width;
@@ -56,7 +51,7 @@ bool HeadlessRun::setUp(const AppOptions& options) {
     rt::Settings* settings = nullptr;
     try {
         if (options.dataDir) {
-            const auto dir = rt::prepareUserDataDir(options.dataDir);
+            const auto dir = rt::prepareUserDataDir(*options.dataDir);
             auto s = std::make_unique<rt::Settings>(log, dir / rt::kSettingsFileName);
             settings = s.get();
             engine.provide<rt::Settings>(std::move(s));
@@ -66,7 +61,8 @@ bool HeadlessRun::setUp(const AppOptions& options) {
             auto s = std::make_unique<rt::Settings>(log);
             settings = s.get();
             engine.provide<rt::Settings>(std::move(s));
-            engine.provide<rt::Analytics>(std::make_unique<UnkeptAnalytics>());
+            // The trace hears it through its observer; a run of many loops stays one size.
+            engine.provide<rt::Analytics>(std::make_unique<rt::UnkeptAnalytics>());
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tinybakery: cannot start: %s\n", e.what());
@@ -91,7 +87,7 @@ bool HeadlessRun::setUp(const AppOptions& options) {
     }
     automation_ = &engine.module<Automation>();
     auto mixer = std::make_unique<rt::HeadlessMixer>(
-        log, [&engine] { return engine.time().unscaledTime; }, (dirs.cooked / "sounds").string());
+        log, [&engine] { return engine.time().unscaledTime; }, content.cooked);
     // The trace hears every sound as it starts; a run of many loops keeps no record of them.
     mixer->setKeepEvents(false);
     engine.module<rt::Audio>().setMixer(automation_->wrapMixer(std::move(mixer)));

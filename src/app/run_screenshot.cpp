@@ -18,15 +18,15 @@ int runScreenshot(const AppOptions& options) {
     const AssetDirs dirs = assetDirs(options.assets);
     if (!sceneCanStart(dirs, options.scene)) return 1;
 
+    const GameContent content = openContent(dirs);
     // Declared first so it outlives everything that reads images through it.
-    rt::ImagePrefetcher images(rt::pngFileLoader(dirs.cooked));
+    rt::ImagePrefetcher images(rt::pngLoader(content.cooked));
     rt::Engine engine;
     Wiring wiring;
-    if (!wireGameOrSay(engine, options, dirs, wiring)) return 1;
+    if (!wireGameOrSay(engine, options, content, wiring)) return 1;
     // A picture needs no sound device; clip lengths still hold, so timing matches the window.
     engine.module<rt::Audio>().setMixer(std::make_unique<rt::HeadlessMixer>(
-        engine.log(), [&engine] { return engine.time().unscaledTime; },
-        (dirs.cooked / "sounds").string()));
+        engine.log(), [&engine] { return engine.time().unscaledTime; }, content.cooked));
 
     // Built before the GL context opens, so the scene's images decode meanwhile.
     engine.module<rt::Screen>().resize(options.size.width, options.size.height);
@@ -36,7 +36,7 @@ int runScreenshot(const AppOptions& options) {
     shot.width = options.size.width;
     shot.height = options.size.height;
     shot.seconds = options.screenshotAt;
-    shot.cookedAssets = dirs.cooked;
+    shot.cooked = content.cooked;
     shot.images = images.loader();
     shot.overlay = wiring.overlay();
     std::string error;

@@ -31,11 +31,12 @@ int runWindow(const AppOptions& options) {
     const AssetDirs dirs = assetDirs(options.assets);
     if (!sceneCanStart(dirs, options.scene)) return 1;
 
+    const GameContent content = openContent(dirs);
     // Declared first so it outlives everything that reads images through it.
-    rt::ImagePrefetcher images(rt::pngFileLoader(dirs.cooked));
+    rt::ImagePrefetcher images(rt::pngLoader(content.cooked));
     rt::Engine engine;
     Wiring wiring;
-    if (!wireGameOrSay(engine, options, dirs, wiring)) return 1;
+    if (!wireGameOrSay(engine, options, content, wiring)) return 1;
 
     std::string error;
     if (!rt::SdlHost::displayAvailable(error)) return windowFailed(error);
@@ -57,7 +58,7 @@ int runWindow(const AppOptions& options) {
             return 1;
         }
     }
-    auto mixer = rt::openDesktopMixer(engine.log(), dirs.cooked / "sounds",
+    auto mixer = rt::openDesktopMixer(engine.log(), content.cooked,
                                       [&engine] { return engine.time().unscaledTime; });
     if (automated && hooks.wrapMixer) mixer = hooks.wrapMixer(engine, std::move(mixer));
     engine.module<rt::Audio>().setMixer(std::move(mixer));
@@ -72,7 +73,7 @@ int runWindow(const AppOptions& options) {
     window.width = options.size.width;
     window.height = options.size.height;
     window.fullscreen = options.fullscreen;
-    window.cookedAssets = dirs.cooked;
+    window.cooked = content.cooked;
     window.images = images.loader();
     window.overlay = wiring.overlay();
     auto host = rt::SdlHost::create(engine, window, error);

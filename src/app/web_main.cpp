@@ -31,11 +31,13 @@
 #include "guide/guide.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/headless_mixer.h"
+#include "platform/audio/wav_info.h"
 #include "platform/backends/common/openal_mixer.h"
 #include "platform/backends/common/test_ads.h"
 #include "platform/backends/gles2/image_file.h"
 #include "platform/backends/web/content_packs.h"
 #include "platform/backends/web/late_sound_mixer.h"
+#include "platform/backends/web/memfs_content.h"
 #include "platform/backends/web/web_device.h"
 #include "platform/backends/web/web_host.h"
 #include "platform/backends/web/web_storage.h"
@@ -55,18 +57,12 @@ const std::filesystem::path kContent = "/assets";
 // Everything lives as long as the page; the browser owns the loop, not main().
 struct WebGame {
     rt::Engine engine;
+    std::shared_ptr<const rt::ContentReader> content = std::make_shared<rt::MemfsContent>(kContent);
     rt::ContentPacks packs;
     std::set<int> reportedWaits;
     std::unique_ptr<rt::WebHost> host;
 };
 WebGame* running = nullptr;
-
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // What the page's address may ask for (page.js turns ?scene=3&ads=off&offline into
 // "--scene 3 --ads off --offline").
@@ -155,24 +151,25 @@ void wireServices(WebGame& g, const PageOptions& options) {
 
 void wireSound(WebGame& g) {
     rt::Engine& engine = g.engine;
-    const std::filesystem::path sounds = kContent / "sounds";
     std::string why;
-    std::unique_ptr<rt::Mixer> mixer = rt::OpenAlMixer::open(engine.log(), sounds, why);
+    std::unique_ptr<rt::Mixer> mixer = rt::OpenAlMixer::open(engine.log(), g.content, why);
     if (!mixer) {
         engine.log().warning("sound: " + why + "; the game runs without sound");
         mixer = std::make_unique<rt::HeadlessMixer>(
-            engine.log(), [&engine] { return engine.time().unscaledTime; }, sounds.string());
+            engine.log(), [&engine] { return engine.time().unscaledTime; }, g.content);
     }
-    auto isHere = [sounds](std::string_view clip) {
-        std::error_code error;
-        return std::filesystem::exists(sounds / (std::string(clip) + ".wav"), error);
+    auto isHere = [content = g.content](std::string_view clip) {
+        return content->exists(rt::soundFile(clip));
     };
     engine.module<rt::Audio>().setMixer(
         std::make_unique<rt::LateSoundMixer>(std::move(mixer), std::move(isHere)));
 }
 
 void wirePacks(WebGame& g) {
-    g.packs = rt::ContentPacks(readFile(kContent / "packs.json"), g.engine.log());
+    // A missing index reads as empty, which the packs report as unreadable.
+    rt::ContentError why;
+    const auto index = g.content->read("packs.json", why);
+    g.packs = rt::ContentPacks(index.value_or(""), g.engine.log());
     g.engine.setSceneReadyGate([&g](int scene) {
         if (g.packs.sceneReady(scene)) return true;
         if (g.reportedWaits.insert(scene).second) {
@@ -279,7 +276,7 @@ int main(int argc, char** argv) {
 
     running = new WebGame;
     rt::Engine& engine = running->engine;
-    rt::useContentFolders(engine, kContent, kContent);
+    rt::useContent(engine, running->content, running->content);
     wireServices(*running, options);
     wireSound(*running);
     wirePacks(*running);
@@ -290,7 +287,7 @@ int main(int argc, char** argv) {
 
     rt::WebHostOptions page;
     page.clockRate = options.speed;
-    page.images = rt::pngFileLoader(kContent);
+    page.images = rt::pngLoader(running->content);
     page.overlay = dynamic_cast<rt::TestAds*>(engine.findService<rt::Ads>());
     std::string error;
     running->host = rt::WebHost::create(engine, page, error);

@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "platform/backends/gles2/image_file.h"
+#include "platform/backends/rwops/rw_content.h"
 
 namespace rt::test {
 
@@ -134,7 +135,8 @@ void RenderTest::expectMatchesReference(const Image& actual, const std::string& 
         return;
     }
     std::string why;
-    const std::optional<Image> expected = readPng(reference, &why);
+    const std::optional<Image> expected =
+        readPng(RwContent(reference.parent_path()), reference.filename().string(), &why);
     const std::filesystem::path actualDir(TB_RENDER_ACTUAL);
     std::filesystem::create_directories(actualDir);
     const std::filesystem::path actualFile = actualDir / (name + ".png");

@@ -7,6 +7,7 @@
 
 #include "platform/backends/gles2/image_file.h"
 #include "platform/backends/gles2/renderer.h"
+#include "platform/backends/rwops/rw_content.h"
 #include "render_fixture.h"
 
 namespace rt::test {
@@ -495,7 +496,7 @@ TEST_F(RenderTest, PngLoaderReadsCookedSpritesByName) {
     Image tile{2, 1, {200, 100, 50, 255, 10, 20, 30, 128}};
     ASSERT_TRUE(writePng(root / "sprites" / "kitchen" / "tile.png", tile));
 
-    ImageLoader load = pngFileLoader(root);
+    ImageLoader load = pngLoader(std::make_shared<RwContent>(root));
     std::string why;
     const std::optional<Image> read = load("kitchen/tile", why);
     ASSERT_TRUE(read) << why;
@@ -505,7 +506,8 @@ TEST_F(RenderTest, PngLoaderReadsCookedSpritesByName) {
     EXPECT_FALSE(load("kitchen/none", why));
     EXPECT_NE(why.find("none.png"), std::string::npos) << why;
 
-    Renderer fromFiles(pngFileLoader(root), [this](std::string_view m) { errors.emplace_back(m); });
+    Renderer fromFiles(pngLoader(std::make_shared<RwContent>(root)),
+                       [this](std::string_view m) { errors.emplace_back(m); });
     DrawList list;
     list.world = {sprite("kitchen/tile", {0, 0}, {16, 8})};
     fromFiles.draw(list, width, height);

@@ -1,7 +1,8 @@
 // Each target hands its bytes to the reader the game uses for that kind of file, on the same
 // road the game takes: a scene file and a prefab are parsed and built with validation, the
-// scene table is looked up, a sound or a picture is decoded, a script is parsed, and the
-// settings file is read, salvaged and written back.
+// scene table is looked up, a sound or a picture is decoded, the sprite manifest and an
+// animation clip are read through the content reader into the engine's catalogue and clip
+// library, a script is parsed, and the settings file is read, salvaged and written back.
 #include "fuzz_targets.h"
 
 #include <cstdlib>
@@ -14,9 +15,13 @@
 #include "app/script.h"
 #include "platform/backends/common/wav_file.h"
 #include "platform/backends/gles2/image_file.h"
+#include "platform/core/content.h"
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/effects/clip_library.h"
+#include "platform/effects/effects.h"
+#include "platform/render/image_catalog.h"
 #include "platform/scene/scene_file_loader.h"
-#include "platform/scene/scene_files.h"
 #include "platform/services/settings.h"
 
 namespace fuzz {
@@ -30,7 +35,7 @@ std::string text(Input in) {
 }
 
 void scene(Input in) {
-    auto files = std::make_shared<rt::MemorySceneFiles>();
+    auto files = std::make_shared<rt::MemoryContent>();
     files->set("scenes/scenes.jsonc", R"({"scenes": {"0": "s.jsonc"}})");
     files->set("scenes/s.jsonc", text(in));
     files->set("scenes/prefabs/p.jsonc", text(in));
@@ -39,7 +44,7 @@ void scene(Input in) {
 }
 
 void table(Input in) {
-    auto files = std::make_shared<rt::MemorySceneFiles>();
+    auto files = std::make_shared<rt::MemoryContent>();
     files->set("scenes/scenes.jsonc", text(in));
     rt::SceneFileLoader loader(files);
     (void)loader.sceneFile(0);
@@ -53,6 +58,33 @@ void wav(Input in) {
 void png(Input in) {
     std::string why;
     (void)rt::decodePng(in, "fuzzed.png", &why);
+}
+
+void manifest(Input in) {
+    rt::Engine engine;
+    engine.log().setEcho(false);
+    rt::MemoryContent content;
+    content.set(std::string(rt::ImageCatalog::kManifestName), text(in));
+    auto& catalog = engine.module<rt::ImageCatalog>();
+    (void)catalog.loadManifest(content);
+    // Whatever was taken in gives sizes a sprite can use.
+    (void)catalog.pixelSize("common/button_round");
+}
+
+void clip(Input in) {
+    rt::Engine engine;
+    engine.log().setEcho(false);
+    auto content = std::make_shared<rt::MemoryContent>();
+    content->set(rt::ClipLibrary::fileOf("fuzzed"), text(in));
+    auto& clips = engine.module<rt::Effects>().clips();
+    clips.setContent(content);
+    // A clip that loads is played across its length and past both ends.
+    if (const rt::AnimationClip* loaded = clips.find("fuzzed")) {
+        for (int step = -4; step <= 44; ++step) {
+            const float at = loaded->timeAt(loaded->length * static_cast<float>(step) / 40.0f);
+            for (const rt::ClipTrack& track : loaded->tracks) (void)track.evaluate(at);
+        }
+    }
 }
 
 void script(Input in) {
@@ -93,8 +125,8 @@ void settings(Input in) {
 }
 
 constexpr Target kTargets[] = {
-    {"scene", scene}, {"table", table},   {"wav", wav},
-    {"png", png},     {"script", script}, {"settings", settings},
+    {"scene", scene},       {"table", table}, {"wav", wav},       {"png", png},
+    {"manifest", manifest}, {"clip", clip},   {"script", script}, {"settings", settings},
 };
 
 }  // namespace

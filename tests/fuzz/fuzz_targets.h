@@ -16,7 +16,7 @@ struct Target {
     void (*feed)(Input);
 };
 
-// scene, table, wav, png, script, settings.
+// scene, table, wav, png, manifest, clip, script, settings.
 std::span<const Target> targets();
 // Null for a name that no target bears.
 const Target* findTarget(std::string_view name);

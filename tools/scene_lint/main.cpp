@@ -2,9 +2,11 @@
 // prefab under scenes/prefabs/, prints each problem, and exits 1 on any.
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/backends/rwops/rw_content.h"
 #include "platform/scene/scene_file_loader.h"
 
 int main(int argc, char** argv) {
@@ -19,7 +21,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const rt::SceneFileLoader loader(assets);
+    const rt::SceneFileLoader loader(std::make_shared<rt::RwContent>(assets));
     const auto prefabs = loader.prefabNames();
     std::vector<std::string> problems;
     if (loader.hasTable()) {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/audio/wav_info.h"
+#include "platform/core/content.h"
 #include "platform/core/log.h"
 
 namespace rt {
@@ -21,8 +22,8 @@ const char* toString(HeadlessMixer::EventKind kind) {
     return "?";
 }
 
-HeadlessMixer::HeadlessMixer(Log& log, Clock clock, std::string soundsDirectory)
-    : log_(log), clock_(std::move(clock)), directory_(std::move(soundsDirectory)) {
+HeadlessMixer::HeadlessMixer(Log& log, Clock clock, std::shared_ptr<const ContentReader> content)
+    : log_(log), clock_(std::move(clock)), content_(std::move(content)) {
     // Room for a long run's voices and its record, so playing allocates nothing.
     voices_.reserve(64);
     events_.reserve(4096);
@@ -151,11 +152,11 @@ int HeadlessMixer::playingCount() const {
 float HeadlessMixer::clipLength(std::string_view clip) {
     if (auto it = lengths_.find(clip); it != lengths_.end()) return it->second;
     float seconds = 0;
-    if (directory_.empty()) {
+    if (!content_) {
         log_.warning("sound clip \"" + std::string(clip) + "\" has no known length");
     } else {
         try {
-            seconds = readWavInfo(directory_ + "/" + std::string(clip) + ".wav").seconds();
+            seconds = readWavInfo(*content_, soundFile(clip)).seconds();
         } catch (const std::exception& e) {
             log_.warning("sound clip \"" + std::string(clip) + "\": " + e.what());
         }

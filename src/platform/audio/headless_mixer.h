@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "platform/audio/mixer.h"
 
 namespace rt {
+
+class ContentReader;
 
 class Log;
 
@@ -34,11 +37,10 @@ class HeadlessMixer final : public Mixer {
     };
     using Clock = std::function<double()>;
 
-    // Lengths come from `<soundsDirectory>/<clip>.wav` (header only), read on
-    // first use; an empty directory means lengths are set by hand.
-    HeadlessMixer(Log& log, Clock clock, std::string soundsDirectory = {});
+    // Lengths come from the header of the content's `sounds/<clip>.wav`, read on first use;
+    // without content, lengths are set by hand.
+    HeadlessMixer(Log& log, Clock clock, std::shared_ptr<const ContentReader> content = {});
 
-    void setSoundsDirectory(std::string directory) { directory_ = std::move(directory); }
     void setClipLength(std::string clip, float seconds) { lengths_[std::move(clip)] = seconds; }
 
     VoiceId start(std::string_view clip, float gain, bool loop) override;
@@ -99,7 +101,7 @@ class HeadlessMixer final : public Mixer {
 
     Log& log_;
     Clock clock_;
-    std::string directory_;
+    std::shared_ptr<const ContentReader> content_;
     std::map<std::string, float, std::less<>> lengths_;
     std::vector<Voice> voices_;
     std::vector<Event> events_;

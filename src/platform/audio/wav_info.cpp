@@ -1,8 +1,8 @@
 #include "platform/audio/wav_info.h"
 
-#include <fstream>
 #include <stdexcept>
-#include <vector>
+
+#include "platform/core/content.h"
 
 namespace rt {
 
@@ -71,26 +71,27 @@ WavInfo parseWavInfo(std::span<const unsigned char> bytes) {
     throw TruncatedHeader(haveFormat ? "no data chunk" : "no fmt chunk");
 }
 
-WavInfo readWavInfo(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open " + path);
+std::string soundFile(std::string_view clip) {
+    return "sounds/" + std::string(clip) + ".wav";
+}
+
+WavInfo readWavInfo(const ContentReader& content, std::string_view name) {
     // Headers of our cooked files are a few dozen bytes; metadata chunks may
     // come first, so read a generous prefix and grow it only if needed.
-    std::vector<unsigned char> head(4096);
-    for (;;) {
-        in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-        const auto got = static_cast<size_t>(in.gcount());
+    const std::string path = content.where(name);
+    for (std::size_t want = 4096;; want *= 4) {
+        if (want > (1u << 24)) throw std::runtime_error(path + ": no data chunk");
+        ContentError why;
+        const auto head = content.readHead(name, want, why);
+        if (!head) throw std::runtime_error(why.message);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(head->data());
         try {
-            return parseWavInfo(std::span(head.data(), got));
+            return parseWavInfo(std::span(bytes, head->size()));
         } catch (const TruncatedHeader& e) {
-            if (got < head.size()) throw std::runtime_error(path + ": " + e.what());
+            if (head->size() < want) throw std::runtime_error(path + ": " + e.what());
         } catch (const std::runtime_error& e) {
             throw std::runtime_error(path + ": " + e.what());
         }
-        head.resize(head.size() * 4);
-        in.clear();
-        in.seekg(0);
-        if (head.size() > (1u << 24)) throw std::runtime_error(path + ": no data chunk");
     }
 }
 

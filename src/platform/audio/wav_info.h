@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace rt {
+
+class ContentReader;
 
 // What the header of a PCM WAV file says about its samples.
 struct WavInfo {
@@ -18,7 +21,10 @@ struct WavInfo {
 
 // Reads the RIFF header and walks the chunks up to "data" (skipping LIST and
 // the like). Throws std::runtime_error saying what is wrong with the file.
-WavInfo readWavInfo(const std::string& path);
+WavInfo readWavInfo(const ContentReader& content, std::string_view name);
+
+// The content name of a cooked sound ("egg_cracking" → "sounds/egg_cracking.wav").
+std::string soundFile(std::string_view clip);
 // The same from bytes already in memory (at least up to the data chunk's header).
 WavInfo parseWavInfo(std::span<const unsigned char> bytes);
 

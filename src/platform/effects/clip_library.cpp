@@ -1,15 +1,14 @@
 #include "platform/effects/clip_library.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
+#include "platform/core/content.h"
 #include "platform/core/log.h"
 
 namespace rt {
 
-std::string ClipLibrary::fileOf(std::string_view name) const {
-    return (directory_.empty() ? std::string() : directory_ + "/") + std::string(name) + ".jsonc";
+std::string ClipLibrary::fileOf(std::string_view name) {
+    return "animations/" + std::string(name) + ".jsonc";
 }
 
 const AnimationClip& ClipLibrary::add(AnimationClip clip) {
@@ -24,11 +23,11 @@ const AnimationClip& ClipLibrary::add(AnimationClip clip) {
 const AnimationClip& ClipLibrary::load(std::string_view name) {
     if (auto it = clips_.find(name); it != clips_.end()) return *it->second;
     const std::string file = fileOf(name);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ClipError({file + ": cannot read the file"});
-    std::ostringstream text;
-    text << in.rdbuf();
-    return add(parseAnimationClip(text.str(), std::string(name), file));
+    if (!content_) throw ClipError({file + ": no content to read clips from"});
+    ContentError why;
+    const auto text = content_->read(file, why);
+    if (!text) throw ClipError({why.message});
+    return add(parseAnimationClip(*text, std::string(name), file));
 }
 
 const AnimationClip* ClipLibrary::find(std::string_view name) {

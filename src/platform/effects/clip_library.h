@@ -9,6 +9,7 @@
 
 namespace rt {
 
+class ContentReader;
 class Log;
 
 // The keyframe clips by name, each parsed once from
@@ -18,9 +19,8 @@ class ClipLibrary {
   public:
     explicit ClipLibrary(Log& log) : log_(log) {}
 
-    // The host points this at the cooked assets' animations folder.
-    void setDirectory(std::string directory) { directory_ = std::move(directory); }
-    const std::string& directory() const { return directory_; }
+    // The host points this at the game's content; clips are its animations/<name>.jsonc.
+    void setContent(std::shared_ptr<const ContentReader> content) { content_ = std::move(content); }
 
     // Adds a clip made in code; a name that is already known is a logic error.
     const AnimationClip& add(AnimationClip clip);
@@ -29,12 +29,12 @@ class ClipLibrary {
     // As load(), but a bad or missing clip is logged as an error once and
     // gives null, so a broken clip leaves its object at rest.
     const AnimationClip* find(std::string_view name);
-    // Path of the file a clip is read from.
-    std::string fileOf(std::string_view name) const;
+    // The content name a clip is read from ("animations/bounce.jsonc").
+    static std::string fileOf(std::string_view name);
 
   private:
     Log& log_;
-    std::string directory_;
+    std::shared_ptr<const ContentReader> content_;
     std::map<std::string, std::unique_ptr<AnimationClip>, std::less<>> clips_;
     std::map<std::string, std::string, std::less<>> failures_;  // name → first error
 };

@@ -1,22 +1,19 @@
 #include "platform/render/image_catalog.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "platform/core/content.h"
 #include "platform/core/engine.h"
 #include "platform/core/json.h"
 
 namespace rt {
 
-bool ImageCatalog::loadManifest(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        engine_.log().error("cannot read the sprite manifest " + file.string());
+bool ImageCatalog::loadManifest(const ContentReader& content, std::string_view name) {
+    ContentError why;
+    const auto text = content.read(name, why);
+    if (!text) {
+        engine_.log().error("cannot read the sprite manifest: " + why.message);
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return loadManifestText(text.str(), file.string());
+    return loadManifestText(*text, content.where(name));
 }
 
 bool ImageCatalog::loadManifestText(std::string_view text, std::string_view origin) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,6 +10,7 @@
 
 namespace rt {
 
+class ContentReader;
 class Engine;
 
 // Logical pixel sizes of the cooked images, by name ("common/button_round").
@@ -20,13 +20,14 @@ class Engine;
 class ImageCatalog final : public Module {
   public:
     static constexpr float kPixelsPerUnit = 100;
+    static constexpr std::string_view kManifestName = "sprites/manifest.json";
 
     explicit ImageCatalog(Engine& engine) : engine_(engine) {}
 
     // Adds the entries of a manifest file to the catalogue. A file that cannot
     // be read or parsed is logged as an error and adds nothing; a malformed
     // entry is logged and skipped. Returns whether the file was read.
-    bool loadManifest(const std::filesystem::path& file);
+    bool loadManifest(const ContentReader& content, std::string_view name = kManifestName);
     // Adds the entries of manifest text; `origin` names it in messages.
     bool loadManifestText(std::string_view text, std::string_view origin);
 

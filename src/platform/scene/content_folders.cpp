@@ -1,5 +1,6 @@
 #include "platform/scene/content_folders.h"
 
+#include "platform/core/content.h"
 #include "platform/core/engine.h"
 #include "platform/effects/effects.h"
 #include "platform/render/image_catalog.h"
@@ -7,11 +8,11 @@
 
 namespace rt {
 
-void useContentFolders(Engine& engine, const std::filesystem::path& source,
-                       const std::filesystem::path& cooked) {
-    engine.setSceneLoader(std::make_unique<SceneFileLoader>(source));
-    engine.module<ImageCatalog>().loadManifest(cooked / "sprites" / "manifest.json");
-    engine.module<Effects>().clips().setDirectory((source / "animations").string());
+void useContent(Engine& engine, std::shared_ptr<const ContentReader> source,
+                const std::shared_ptr<const ContentReader>& cooked) {
+    engine.module<Effects>().clips().setContent(source);
+    engine.setSceneLoader(std::make_unique<SceneFileLoader>(std::move(source)));
+    engine.module<ImageCatalog>().loadManifest(*cooked);
 }
 
 }  // namespace rt

@@ -113,7 +113,7 @@ struct Resolved {
 
 class Builder {
   public:
-    Builder(Engine& engine, const SceneFiles& files, std::string sceneFile)
+    Builder(Engine& engine, const ContentReader& files, std::string sceneFile)
         : engine_(engine), files_(files), sceneFile_(std::move(sceneFile)) {}
 
     std::unique_ptr<Scene> buildScene(int buildIndex);
@@ -154,7 +154,7 @@ class Builder {
     std::string componentLabel(const Node& node, const ComponentPlan& plan) const;
 
     Engine& engine_;
-    const SceneFiles& files_;
+    const ContentReader& files_;
     std::string sceneFile_;
     struct Loaded {
         bool exists = false;
@@ -242,12 +242,17 @@ const Json* Builder::load(const std::string& file, bool* missing) {
     auto it = cache_.find(file);
     if (it == cache_.end()) {
         Loaded loaded;
-        if (const auto text = files_.read(file)) {
+        ContentError why;
+        if (const auto text = files_.read(file, why)) {
             loaded.exists = true;
             std::vector<std::string> problems;
             loaded.json = parseSceneJson(file, *text, problems);
             for (auto& p : problems)
                 if (seen_.insert(p).second) problems_.push_back(std::move(p));
+        } else if (why.kind != ContentError::Kind::Missing) {
+            // There, or named so that it may not be read: say why rather than "missing".
+            loaded.exists = true;
+            if (seen_.insert(why.message).second) problems_.push_back(why.message);
         }
         it = cache_.emplace(file, std::move(loaded)).first;
     }
@@ -892,12 +897,12 @@ std::string prefabFile(const std::string& prefab) {
     return file;
 }
 
-std::unique_ptr<Scene> buildSceneFile(Engine& engine, const SceneFiles& files,
+std::unique_ptr<Scene> buildSceneFile(Engine& engine, const ContentReader& files,
                                       const std::string& file, int buildIndex) {
     return Builder(engine, files, file).buildScene(buildIndex);
 }
 
-std::unique_ptr<Scene> buildPrefabScene(Engine& engine, const SceneFiles& files,
+std::unique_ptr<Scene> buildPrefabScene(Engine& engine, const ContentReader& files,
                                         const std::string& prefab, int buildIndex) {
     return Builder(engine, files, prefabFile(prefab)).buildPrefab(prefab, buildIndex);
 }

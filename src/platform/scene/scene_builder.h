@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/content.h"
 #include "platform/core/json.h"
-#include "platform/scene/scene_files.h"
 
 namespace rt {
 
@@ -34,10 +34,10 @@ std::string prefabFile(const std::string& prefab);
 // Builds one scene file ("scenes/mixing.jsonc") into a scene that is not live:
 // objects, components, transforms and bound fields, no callbacks. Throws
 // SceneError listing every problem; nothing it created survives the throw.
-std::unique_ptr<Scene> buildSceneFile(Engine& engine, const SceneFiles& files,
+std::unique_ptr<Scene> buildSceneFile(Engine& engine, const ContentReader& files,
                                       const std::string& file, int buildIndex);
 // The same for a prefab on its own: a scene whose one root is the prefab.
-std::unique_ptr<Scene> buildPrefabScene(Engine& engine, const SceneFiles& files,
+std::unique_ptr<Scene> buildPrefabScene(Engine& engine, const ContentReader& files,
                                         const std::string& prefab, int buildIndex);
 
 }  // namespace rt

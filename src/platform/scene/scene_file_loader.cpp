@@ -24,19 +24,18 @@ constexpr int kMaxBuildIndex = 999;
 
 }  // namespace
 
-SceneFileLoader::SceneFileLoader(const std::filesystem::path& assetsDir)
-    : SceneFileLoader(std::make_shared<DiskSceneFiles>(assetsDir)) {}
-
-SceneFileLoader::SceneFileLoader(std::shared_ptr<const SceneFiles> files)
+SceneFileLoader::SceneFileLoader(std::shared_ptr<const ContentReader> files)
     : files_(std::move(files)) {
     readTable();
 }
 
 void SceneFileLoader::readTable() {
     const std::string file = kSceneTableFile;
-    const auto text = files_->read(file);
+    ContentError why;
+    const auto text = files_->read(file, why);
     if (!text) {
-        tableProblems_.push_back(file + ": missing");
+        tableProblems_.push_back(why.kind == ContentError::Kind::Missing ? file + ": missing"
+                                                                         : why.message);
         return;
     }
     hasTable_ = true;
@@ -131,7 +130,7 @@ std::unique_ptr<Scene> SceneFileLoader::buildPrefab(Engine& engine, const std::s
 std::vector<std::string> SceneFileLoader::prefabNames() const {
     std::vector<std::string> names;
     const std::string folder = std::string(kPrefabsFolder) + "/";
-    for (const auto& file : files_->list(kPrefabsFolder)) {
+    for (const auto& file : files_->list(kPrefabsFolder, ".jsonc")) {
         std::string name = file.substr(folder.size());
         name.resize(name.size() - 6);  // ".jsonc"
         names.push_back(std::move(name));
@@ -184,8 +183,8 @@ std::vector<std::string> SceneFileLoader::validateAll() const {
     return problems;
 }
 
-std::vector<std::string> validateAll(const std::filesystem::path& assetsDir) {
-    return SceneFileLoader(assetsDir).validateAll();
+std::vector<std::string> validateAll(std::shared_ptr<const ContentReader> content) {
+    return SceneFileLoader(std::move(content)).validateAll();
 }
 
 }  // namespace rt

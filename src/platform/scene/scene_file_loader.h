@@ -1,12 +1,11 @@
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/core/content.h"
 #include "platform/core/scene_loader.h"
-#include "platform/scene/scene_files.h"
 
 namespace rt {
 
@@ -15,8 +14,7 @@ namespace rt {
 // scenes/prefabs/ (the format is described in docs/scenes.md).
 class SceneFileLoader final : public SceneLoader {
   public:
-    explicit SceneFileLoader(const std::filesystem::path& assetsDir);
-    explicit SceneFileLoader(std::shared_ptr<const SceneFiles> files);
+    explicit SceneFileLoader(std::shared_ptr<const ContentReader> files);
 
     std::unique_ptr<Scene> build(Engine& engine, int buildIndex) override;
     int sceneCount() const override { return static_cast<int>(table_.size()); }
@@ -45,14 +43,14 @@ class SceneFileLoader final : public SceneLoader {
   private:
     void readTable();
 
-    std::shared_ptr<const SceneFiles> files_;
+    std::shared_ptr<const ContentReader> files_;
     std::vector<std::string> table_;  // build index → file; empty where none
     std::vector<bool> reserved_;      // build indices written as null
     std::vector<std::string> tableProblems_;
     bool hasTable_ = false;
 };
 
-// Every scene of the table and every prefab under `assetsDir`: what the linter checks.
-std::vector<std::string> validateAll(const std::filesystem::path& assetsDir);
+// Every scene of the table and every prefab of `content`: what the linter checks.
+std::vector<std::string> validateAll(std::shared_ptr<const ContentReader> content);
 
 }  // namespace rt

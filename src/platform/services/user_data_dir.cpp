@@ -1,6 +1,5 @@
 #include "platform/services/user_data_dir.h"
 
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -11,26 +10,22 @@ namespace {
 
 constexpr std::string_view kAppDirName = "tinybakery";
 
-std::string_view environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::string_view(value) : std::string_view();
-}
-
 }  // namespace
 
-std::filesystem::path chooseUserDataDir(const std::optional<std::filesystem::path>& chosen,
-                                        std::string_view xdgDataHome, std::string_view home) {
+std::optional<std::filesystem::path> chooseUserDataDir(
+    const std::optional<std::filesystem::path>& chosen,
+    const std::optional<std::filesystem::path>& platformDir, std::string_view xdgDataHome,
+    std::string_view home) {
     if (chosen && !chosen->empty()) return *chosen;
+    if (platformDir && platformDir->is_absolute()) return *platformDir;
     if (!xdgDataHome.empty() && xdgDataHome.front() == '/')
         return std::filesystem::path(xdgDataHome) / kAppDirName;
-    if (!home.empty()) return std::filesystem::path(home) / ".local" / "share" / kAppDirName;
-    throw std::runtime_error(
-        "no user data directory: neither XDG_DATA_HOME nor HOME is set; pass --data-dir");
+    if (!home.empty() && home.front() == '/')
+        return std::filesystem::path(home) / ".local" / "share" / kAppDirName;
+    return std::nullopt;
 }
 
-std::filesystem::path prepareUserDataDir(const std::optional<std::filesystem::path>& chosen) {
-    std::filesystem::path dir =
-        chooseUserDataDir(chosen, environment("XDG_DATA_HOME"), environment("HOME"));
+std::filesystem::path prepareUserDataDir(const std::filesystem::path& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     std::error_code statusError;

@@ -12,6 +12,7 @@
 
 #include "app/temp_dir.h"
 #include "platform/backends/gles2/image_file.h"
+#include "platform/backends/rwops/rw_content.h"
 
 namespace rt {
 namespace {
@@ -68,7 +69,7 @@ TEST_P(PngFile_Refused, WithAReasonNamingTheFile) {
                    static_cast<std::streamsize>(bytes.size()));
     }
     std::string why;
-    EXPECT_FALSE(readPng(file, &why));
+    EXPECT_FALSE(readPng(RwContent(dir.path()), "bad.png", &why));
     EXPECT_NE(why.find(GetParam().reason), std::string::npos) << why;
     EXPECT_NE(why.find("bad.png"), std::string::npos) << why;
 }
@@ -124,8 +125,14 @@ TEST(PngFile, AGoodPictureDecodesAndAMissingOneSaysSo) {
     EXPECT_EQ(image->height, 3);
     EXPECT_EQ(image->rgba[0], 0x80);
 
-    EXPECT_FALSE(readPng(dir.path() / "nothing.png", &why));
-    EXPECT_NE(why.find("cannot open"), std::string::npos) << why;
+    const RwContent content(dir.path());
+    EXPECT_FALSE(readPng(content, "nothing.png", &why));
+    EXPECT_NE(why.find("cannot read the picture"), std::string::npos) << why;
+    EXPECT_NE(why.find("nothing.png"), std::string::npos) << why;
+    // A folder where a picture should be is named as one, not read as a huge file.
+    std::filesystem::create_directories(dir.path() / "folder.png");
+    EXPECT_FALSE(readPng(content, "folder.png", &why));
+    EXPECT_NE(why.find("a directory"), std::string::npos) << why;
 }
 
 // A PNG's chunks, and the file they make: its image data can then be cut into several IDAT

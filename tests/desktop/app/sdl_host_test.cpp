@@ -12,14 +12,15 @@
 #include "platform/backends/common/test_ads.h"
 #include "platform/backends/gles2/image_file.h"
 #include "platform/backends/gles2/renderer.h"
+#include "platform/backends/rwops/rw_content.h"
 #include "platform/backends/sdl/sdl_host.h"
+#include "platform/core/content.h"
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/input/input.h"
 #include "platform/render/image_catalog.h"
 #include "platform/render/screen.h"
 #include "platform/scene/scene_file_loader.h"
-#include "platform/scene/scene_files.h"
 #include "platform/services/recording_device.h"
 #include "platform/services/settings.h"
 #include "temp_dir.h"
@@ -46,8 +47,8 @@ constexpr int kWidth = 320, kHeight = 180;  // 16:9, so the view fills the windo
 // Scene 0: a pad over the whole view that counts touches, a sprite of image "a"
 // and a hidden one of image "c".
 // Scene 1: only a sprite of image "b".
-std::shared_ptr<MemorySceneFiles> sceneFiles() {
-    auto files = std::make_shared<MemorySceneFiles>();
+std::shared_ptr<MemoryContent> sceneFiles() {
+    auto files = std::make_shared<MemoryContent>();
     files->set("scenes/scenes.jsonc", R"({"scenes": ["pad.jsonc", "other.jsonc"]})");
     files->set("scenes/pad.jsonc", R"({"objects": [
         {"name": "Camera", "camera": {"halfHeight": 5}},
@@ -97,7 +98,7 @@ class SdlHostTest : public testing::Test {
         options.vsync = false;
         options.limitFrameRate = false;
         options.clock = [this] { return clock; };
-        options.cookedAssets = dir.path();
+        options.cooked = std::make_shared<RwContent>(dir.path());
         options.overlay = ads.get();
         std::string error;
         host = SdlHost::create(engine, options, error);

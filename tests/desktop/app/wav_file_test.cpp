@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/backends/common/wav_file.h"
+#include "platform/backends/rwops/rw_content.h"
 
 namespace rt {
 namespace {
@@ -114,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WavFile, AMissingFileIsNamed) {
     std::string why;
-    EXPECT_FALSE(readWavFile("no/such/clip.wav", why));
+    EXPECT_FALSE(readWavFile(RwContent(testing::TempDir()), "no/such/clip.wav", why));
     EXPECT_NE(why.find("no/such/clip.wav"), std::string::npos);
 }
 

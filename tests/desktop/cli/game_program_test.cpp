@@ -15,6 +15,7 @@
 
 #include "app/temp_dir.h"
 #include "platform/backends/gles2/image_file.h"
+#include "platform/backends/rwops/rw_content.h"
 
 namespace {
 
@@ -117,7 +118,8 @@ TEST_P(Screenshot, IsAPictureOfTheSceneAtTheRequestedSize) {
               std::to_string(w) + "x" + std::to_string(h), "--ads", "off"});
     ASSERT_EQ(run.status, 0) << run.err;
     std::string why;
-    const auto image = rt::readPng(file, &why);
+    const auto image =
+        rt::readPng(rt::RwContent(file.parent_path()), file.filename().string(), &why);
     ASSERT_TRUE(image) << why;
     EXPECT_EQ(image->width, w);
     EXPECT_EQ(image->height, h);
@@ -186,6 +188,34 @@ TEST_F(GameProgram, WithoutADisplayTheWindowModeSaysSoAndFails) {
         EXPECT_NE(run.err.find("cannot open the game window"), std::string::npos)
             << driver << ": " << run.err;
     }
+}
+
+// Without --data-dir: a picture keeps everything in memory, so the user's own data folder
+// is never touched; a game started with no HOME (a service, a bare job) plays on with its
+// settings in memory rather than refusing to start.
+TEST_F(GameProgram, WithoutADataDirAPictureLeavesNothingAndAGameWithoutHomeStillPlays) {
+    const auto home = dir.path() / "home";
+    std::filesystem::create_directories(home);
+    const std::vector<std::string> fixture{"--assets", TB_FIXTURE_ASSETS, "--offline"};
+    auto args = fixture;
+    for (const char* a : {"--scene", "1", "--screenshot"}) args.emplace_back(a);
+    args.push_back((dir.path() / "x.png").string());
+    ProgramRun run = runGame(args,
+                             {"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=none-such",
+                              "HOME=" + home.string(), "XDG_DATA_HOME="},
+                             dir.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "x.png"));
+    EXPECT_TRUE(std::filesystem::is_empty(home)) << "the picture wrote into the home folder";
+
+    // The window on SDL's offscreen driver, asked for by name, for one second.
+    args = fixture;
+    for (const char* a : {"--scene", "1", "--seconds", "1"}) args.emplace_back(a);
+    run = runGame(
+        args, {"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=none-such", "HOME=", "XDG_DATA_HOME="},
+        dir.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("settings are kept for this run only"), std::string::npos) << run.err;
 }
 
 TEST_F(GameProgram, AWrongCommandLineShowsTheUsage) {

@@ -45,7 +45,7 @@ std::string clearEdgePixel(const rt::Image& image) {
 }
 
 TEST(FullScreen, EverySceneIsPaintedToTheEdgesOfEveryWindowShape) {
-    const AssetDirs dirs{TB_SOURCE_ASSETS, TB_COOKED_ASSETS};
+    const GameContent content = openContent({TB_SOURCE_ASSETS, TB_COOKED_ASSETS});
     const fs::path shots = fs::path(TB_LIFECYCLE_SHOTS) / "full_screen";
     fs::create_directories(shots);
     int scenes = 0;
@@ -59,7 +59,7 @@ TEST(FullScreen, EverySceneIsPaintedToTheEdgesOfEveryWindowShape) {
             options.dataDir = dir.path() / "data";
             options.ads = AdsMode::Off;
             options.online = false;
-            const Wiring wiring = wireGame(engine, options, dirs);
+            const Wiring wiring = wireGame(engine, options, content);
             engine.loadScene(index);
             engine.frame(0);
             if (engine.activeSceneIndex() != index) break;  // a scene still to be made
@@ -70,7 +70,7 @@ TEST(FullScreen, EverySceneIsPaintedToTheEdgesOfEveryWindowShape) {
             shot.width = shape.width;
             shot.height = shape.height;
             shot.seconds = 1.0;
-            shot.cookedAssets = dirs.cooked;
+            shot.cooked = content.cooked;
             std::string error;
             const auto picture = rt::captureScreenshot(engine, shot, error);
             ASSERT_TRUE(picture) << error;

@@ -42,10 +42,9 @@ class GameLifecycle : public testing::Test {
         options.dataDir = dir.path() / "data";
         options.ads = AdsMode::Off;
         options.online = false;
-        wiring = wireGame(engine, options, dirs);
+        wiring = wireGame(engine, options, content);
         auto mixerOwned = std::make_unique<rt::HeadlessMixer>(
-            engine.log(), [this] { return engine.time().unscaledTime; },
-            (dirs.cooked / "sounds").string());
+            engine.log(), [this] { return engine.time().unscaledTime; }, content.cooked);
         mixer = mixerOwned.get();
         engine.module<rt::Audio>().setMixer(std::move(mixerOwned));
         engine.module<rt::SceneAssets>().setPrefetcher(&images);
@@ -57,7 +56,7 @@ class GameLifecycle : public testing::Test {
         window.vsync = false;
         window.limitFrameRate = false;
         window.clock = [this] { return clock; };
-        window.cookedAssets = dirs.cooked;
+        window.cooked = content.cooked;
         window.images = images.loader();
         std::string error;
         host = rt::SdlHost::create(engine, window, error);
@@ -118,9 +117,9 @@ class GameLifecycle : public testing::Test {
     }
 
     rt::test::TempDir dir;
-    const AssetDirs dirs{TB_SOURCE_ASSETS, TB_COOKED_ASSETS};
+    const GameContent content = openContent({TB_SOURCE_ASSETS, TB_COOKED_ASSETS});
     // Declared before the engine, which reads images through it until it goes.
-    rt::ImagePrefetcher images{rt::pngFileLoader(dirs.cooked)};
+    rt::ImagePrefetcher images{rt::pngLoader(content.cooked)};
     double clock = 0;
     rt::Engine engine;
     Wiring wiring;

@@ -13,6 +13,7 @@
 #include "platform/audio/headless_mixer.h"
 #include "platform/audio/wav_info.h"
 #include "platform/backends/common/openal_mixer.h"
+#include "platform/backends/rwops/rw_content.h"
 #include "platform/core/log.h"
 #include "sound_capture.h"
 
@@ -71,9 +72,10 @@ class OpenAlMixerTest : public testing::Test {
     void SetUp() override {
         if (test::gCaptureFile.empty()) GTEST_SKIP() << "this run has no wave writer";
         log.setEcho(false);
-        writeTone(sounds.path() / "tone.wav", kToneSeconds, kToneLevel);
+        std::filesystem::create_directories(sounds.path() / "sounds");
+        writeTone(sounds.path() / "sounds" / "tone.wav", kToneSeconds, kToneLevel);
         std::string why;
-        mixer = OpenAlMixer::open(log, sounds.path(), why);
+        mixer = OpenAlMixer::open(log, std::make_shared<RwContent>(sounds.path()), why);
         ASSERT_TRUE(mixer) << why;
     }
 
@@ -193,15 +195,15 @@ TEST_F(OpenAlMixerTest, AClipThatIsNotThereIsReportedOnceAndPlaysNothing) {
 }
 
 TEST_F(OpenAlMixerTest, ACookedClipOfTheGameSoundsForAboutItsLength) {
-    const std::filesystem::path cooked = std::filesystem::path(TB_COOKED_ASSETS) / "sounds";
+    const auto cooked = std::make_shared<RwContent>(TB_COOKED_ASSETS);
     const std::string clip = "egg_cracking";
-    if (!std::filesystem::exists(cooked / (clip + ".wav")))
-        GTEST_SKIP() << "the sounds have not been cooked into " << cooked;
+    if (!cooked->exists(soundFile(clip)))
+        GTEST_SKIP() << "the sounds have not been cooked into " << cooked->where("sounds");
     std::string why;
     mixer.reset();
     mixer = OpenAlMixer::open(log, cooked, why);
     ASSERT_TRUE(mixer) << why;
-    const float length = readWavInfo((cooked / (clip + ".wav")).string()).seconds();
+    const float length = readWavInfo(*cooked, soundFile(clip)).seconds();
     EXPECT_NEAR(mixer->clipLength(clip), length, 1e-3);
     const VoiceId voice = mixer->start(clip, 1, false);
     ASSERT_TRUE(waitUntilSilent(voice));
@@ -269,7 +271,7 @@ TEST_F(OpenAlMixerTest, AStoppedVoiceFadesOutInsteadOfClicking) {
 }
 
 TEST_F(OpenAlMixerTest, ACrossFadeOverlapsBothTracksForTheFadesLength) {
-    writeTone(sounds.path() / "other.wav", kToneSeconds, kToneLevel, 882.0);
+    writeTone(sounds.path() / "sounds" / "other.wav", kToneSeconds, kToneLevel, 882.0);
     constexpr float kFade = 0.5f;
     const VoiceId menu = mixer->start("tone", 1, true);
     std::this_thread::sleep_for(300ms);
@@ -317,7 +319,7 @@ TEST_F(OpenAlMixerTest, HeldUnderACardTheMusicFallsSilentWithoutAClickAndGoesOnF
             samples[i] =
                 static_cast<std::int16_t>(std::lround(kToneLevel * 32767 * std::sin(phase)));
         }
-        writeWav(sounds.path() / "chirp.wav", samples, rate);
+        writeWav(sounds.path() / "sounds" / "chirp.wav", samples, rate);
     }
     const VoiceId music = mixer->start("chirp", 1, false);
     // The host's passes: frames while the game runs, passes without one under the card.
@@ -356,11 +358,13 @@ TEST(NoSoundDevice, TheGameGoesOnSilentlyAndSaysSoOnce) {
     if (!std::getenv("ALSOFT_DRIVERS"))
         GTEST_SKIP() << "needs ALSOFT_DRIVERS=none-such (ctest sets it)";
     test::TempDir sounds;
-    writeTone(sounds.path() / "tone.wav", kToneSeconds, kToneLevel);
+    std::filesystem::create_directories(sounds.path() / "sounds");
+    writeTone(sounds.path() / "sounds" / "tone.wav", kToneSeconds, kToneLevel);
     Log log;
     log.setEcho(false);
     double now = 0;
-    auto mixer = openDesktopMixer(log, sounds.path(), [&] { return now; });
+    auto mixer =
+        openDesktopMixer(log, std::make_shared<RwContent>(sounds.path()), [&] { return now; });
     auto* silent = dynamic_cast<HeadlessMixer*>(mixer.get());
     ASSERT_NE(silent, nullptr);
     EXPECT_EQ(linesContaining(log, "without sound"), 1u);

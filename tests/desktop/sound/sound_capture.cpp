@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/backends/common/wav_file.h"
+#include "platform/backends/rwops/rw_content.h"
 
 namespace rt::test {
 
@@ -41,7 +42,7 @@ float Capture::peak(const Heard& stretch) const {
 Capture readCapture(const std::filesystem::path& file) {
     Capture capture;
     std::string why;
-    const auto pcm = readWavFile(file, why);
+    const auto pcm = readWavFile(RwContent(file.parent_path()), file.filename().string(), why);
     EXPECT_TRUE(pcm) << why;
     if (!pcm) return capture;
     EXPECT_EQ(pcm->channels, 1);

@@ -11,9 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/backends/rwops/rw_content.h"
+#include "platform/core/content.h"
 #include "platform/core/json.h"
 #include "platform/scene/scene_file_loader.h"
-#include "platform/scene/scene_files.h"
 
 namespace {
 
@@ -120,15 +121,18 @@ class SceneNeeds : public ::testing::TestWithParam<Removal> {};
 
 TEST_P(SceneNeeds, TheLoaderRefusesTheSceneNamingFileObjectAndField) {
     const Removal& r = GetParam();
-    const rt::DiskSceneFiles disk(TB_SOURCE_DIR "/assets");
-    auto files = std::make_shared<rt::MemorySceneFiles>();
-    for (const std::string& name : disk.list("scenes")) files->set(name, *disk.read(name));
+    const rt::RwContent disk(TB_SOURCE_DIR "/assets");
+    auto files = std::make_shared<rt::MemoryContent>();
+    rt::ContentError why;
+    for (const std::string& name : disk.list("scenes", ".jsonc"))
+        files->set(name, disk.read(name, why).value());
 
     // The repository's scenes load as they are.
     ASSERT_THAT(rt::SceneFileLoader(files).validateAll(), ::testing::IsEmpty());
 
     const std::string file = std::string("scenes/") + r.file;
-    rt::Json doc = rt::Json::parse(*disk.read(file), nullptr, true, /*ignore_comments=*/true);
+    rt::Json doc =
+        rt::Json::parse(disk.read(file, why).value(), nullptr, true, /*ignore_comments=*/true);
     ASSERT_TRUE(remove(doc, r)) << r.what;
     files->set(file, doc.dump());
 

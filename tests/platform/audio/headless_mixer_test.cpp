@@ -7,6 +7,7 @@
 #include "platform/audio/headless_mixer.h"
 #include "platform/audio/temp_dir.h"
 #include "platform/audio/wav_info.h"
+#include "platform/core/content.h"
 #include "platform/core/log.h"
 
 namespace {
@@ -65,28 +66,28 @@ TEST(HeadlessMixer, ClipLengthComesFromTheWavHeader) {
         {"tagged", {1, 8000, 8, 4000, "LIST", 26}, 0.5f},
         {"padded", {1, 16000, 16, 4000, "junk", 3}, 0.25f},  // odd chunk, one pad byte
     };
-    rt::test::TempDir dir;
-    for (const Case& c : cases) dir.write(std::string(c.clip) + ".wav", makeWav(c.wav));
+    auto content = std::make_shared<rt::MemoryContent>();
+    for (const Case& c : cases) content->set(rt::soundFile(c.clip), makeWav(c.wav));
     rt::Log log;
     log.setEcho(false);
     rt::HeadlessMixer mixer(
-        log, [] { return 0.0; }, dir.str());
+        log, [] { return 0.0; }, content);
     for (const Case& c : cases) EXPECT_FLOAT_EQ(mixer.clipLength(c.clip), c.seconds) << c.clip;
     EXPECT_TRUE(log.lines().empty());
 }
 
 TEST(HeadlessMixer, UnknownOrBrokenClipWarnsOnceAndHasNoLength) {
-    rt::test::TempDir dir;
-    dir.write("noise.wav", "this is not a sound file at all");
+    auto content = std::make_shared<rt::MemoryContent>();
+    content->set("sounds/noise.wav", "this is not a sound file at all");
     std::string noFormat = "RIFF";
     put32(noFormat, 4);
     noFormat += "WAVE";
-    dir.write("empty.wav", noFormat);
+    content->set("sounds/empty.wav", noFormat);
     rt::Log log;
     log.setEcho(false);
     double clock = 0;
     rt::HeadlessMixer mixer(
-        log, [&] { return clock; }, dir.str());
+        log, [&] { return clock; }, content);
     for (const char* clip : {"missing", "noise", "empty"}) {
         SCOPED_TRACE(clip);
         log.clear();

@@ -28,6 +28,7 @@ class TempDir {
     TempDir& operator=(const TempDir&) = delete;
 
     std::string str() const { return path_.string(); }
+    const std::filesystem::path& path() const { return path_; }
     void write(std::string_view name, std::string_view contents) const {
         std::ofstream(path_ / name, std::ios::binary) << contents;
     }

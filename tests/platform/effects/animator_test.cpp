@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/audio/temp_dir.h"
+#include "platform/backends/rwops/rw_content.h"
+#include "platform/core/content.h"
 #include "platform/core/engine.h"
 #include "platform/effects/animation_clip.h"
 #include "platform/effects/animator.h"
@@ -288,18 +290,18 @@ TEST(AnimationClip, BadDataNamesTheFileAndTheField) {
 }
 
 TEST(ClipLibrary, LoadsClipFilesOnceAndLogsABadOneOnce) {
-    rt::test::TempDir dir;
-    dir.write("wobble.jsonc", R"({
+    auto content = std::make_shared<rt::MemoryContent>();
+    content->set("animations/wobble.jsonc", R"({
         // a gentle wobble
         "tracks": [{"property": "rotation", "ease": "inOutSine",
                     "keys": [{"time": 0, "value": -5}, {"time": 0.5, "value": 5}, {"time": 1, "value": -5}]}]
     })");
-    dir.write("broken.jsonc",
-              R"({"tracks": [{"property": "alpha", "keys": [{"time": "soon", "value": 1}]}]})");
+    content->set("animations/broken.jsonc",
+                 R"({"tracks": [{"property": "alpha", "keys": [{"time": "soon", "value": 1}]}]})");
     rt::Engine engine;
     engine.log().setEcho(false);
     auto& clips = engine.module<rt::Effects>().clips();
-    clips.setDirectory(dir.str());
+    clips.setContent(content);
 
     const AnimationClip* wobble = clips.find("wobble");
     ASSERT_NE(wobble, nullptr);
@@ -315,7 +317,7 @@ TEST(ClipLibrary, LoadsClipFilesOnceAndLogsABadOneOnce) {
         const std::string& line = engine.log().lines()[0].text;
         EXPECT_EQ(line.rfind(clips.fileOf(name) + ": ", 0), 0u) << line;
     }
-    EXPECT_NE(engine.log().lines()[0].text.find("cannot read"), std::string::npos);
+    EXPECT_NE(engine.log().lines()[0].text.find(": missing"), std::string::npos);
     // An animator with a broken clip stays at rest.
     auto& scene = engine.createEmptyScene(0, "t");
     auto& object = engine.createObject("Broken", scene);
@@ -335,7 +337,7 @@ TEST(AnimationClip, EveryShippedClipParses) {
     rt::Engine engine;
     engine.log().setEcho(false);
     auto& clips = engine.module<rt::Effects>().clips();
-    clips.setDirectory(dir.string());
+    clips.setContent(std::make_shared<rt::RwContent>(dir.parent_path()));
     int checked = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
         if (entry.path().extension() != ".jsonc") continue;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/content.h"
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/render/camera.h"
@@ -346,7 +347,7 @@ TEST(ImageCatalogTest, ReadsTheManifestAndReportsBadEntries) {
 
     EXPECT_FALSE(catalog.loadManifestText("{ \"a\": [1, 2] ", "broken.json"));
     EXPECT_FALSE(catalog.contains("a"));
-    EXPECT_FALSE(catalog.loadManifest(testing::TempDir() + "no/such/manifest.json"));
+    EXPECT_FALSE(catalog.loadManifest(rt::MemoryContent(), "no/such/manifest.json"));
     EXPECT_EQ(engine.log().lines().size(), 5u);
 }
 

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/backends/rwops/rw_content.h"
 #include "platform/core/component.h"
+#include "platform/core/content.h"
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
@@ -137,7 +139,7 @@ class SceneTest : public testing::Test {
     std::unique_ptr<Scene> buildText(const std::string& scene,
                                      std::map<std::string, std::string> files = {}) {
         files["scenes/s.jsonc"] = scene;
-        SceneFileLoader loader(std::make_shared<MemorySceneFiles>(std::move(files)));
+        SceneFileLoader loader(std::make_shared<MemoryContent>(std::move(files)));
         return loader.buildFile(engine, "scenes/s.jsonc", 0);
     }
     std::vector<std::string> problemsOf(const std::string& scene,
@@ -154,7 +156,7 @@ class SceneTest : public testing::Test {
 };
 
 TEST_F(SceneTest, BinderReadsEveryFieldTypeFromTheFixture) {
-    SceneFileLoader loader(kFixtures);
+    SceneFileLoader loader(std::make_shared<RwContent>(kFixtures));
     std::unique_ptr<Scene> scene = loader.build(engine, 0);
     ASSERT_TRUE(scene);
     EXPECT_EQ(scene->name(), "binder");
@@ -389,7 +391,7 @@ TEST_F(SceneTest, DuplicateNamesAreFineUntilAPathNeedsThem) {
 }
 
 TEST_F(SceneTest, PrefabInstancesGetTheirOverridesAndReferencesIntoThemselves) {
-    SceneFileLoader loader(kFixtures);
+    SceneFileLoader loader(std::make_shared<RwContent>(kFixtures));
     std::unique_ptr<Scene> scene = loader.build(engine, 1);
     ASSERT_TRUE(scene);
     auto object = [&](const char* path) {
@@ -437,11 +439,11 @@ TEST_F(SceneTest, PrefabInstancesGetTheirOverridesAndReferencesIntoThemselves) {
 }
 
 TEST_F(SceneTest, ValidateAllChecksTheTableAndEveryPrefab) {
-    EXPECT_THAT(validateAll(kFixtures), testing::IsEmpty());
+    EXPECT_THAT(validateAll(std::make_shared<RwContent>(kFixtures)), testing::IsEmpty());
 
     // A gap in the table and a broken prefab that no scene uses are both found; a place
     // kept with null for a scene still to be made is not a problem but does not load.
-    auto files = std::make_shared<MemorySceneFiles>();
+    auto files = std::make_shared<MemoryContent>();
     files->set("scenes/scenes.jsonc",
                R"({"scenes": {"0": "a.jsonc", "2": "a.jsonc", "3": null, "4": "a.jsonc"}})");
     files->set("scenes/a.jsonc", R"({"objects": []})");
@@ -468,7 +470,7 @@ TEST_F(SceneTest, ValidateAllChecksTheTableAndEveryPrefab) {
 }
 
 TEST_F(SceneTest, ASceneThatFailsLeavesTheCurrentSceneRunning) {
-    auto files = std::make_shared<MemorySceneFiles>();
+    auto files = std::make_shared<MemoryContent>();
     files->set("scenes/scenes.jsonc", R"({"scenes": ["good.jsonc", "bad.jsonc"]})");
     files->set("scenes/good.jsonc", R"({"objects": [{"name": "Clock", "UpdateCounter": {}}]})");
     files->set("scenes/bad.jsonc",

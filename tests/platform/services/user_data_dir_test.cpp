@@ -10,23 +10,29 @@
 namespace rt {
 namespace {
 
-TEST(UserDataDir, ChoiceFollowsOverrideThenXdgThenHome) {
+TEST(UserDataDir, ChoiceFollowsOverrideThenPlatformThenXdgThenHome) {
     struct Case {
         std::optional<std::filesystem::path> chosen;
+        std::optional<std::filesystem::path> platform;
         const char* xdg;
         const char* home;
-        const char* expected;
+        std::optional<std::filesystem::path> expected;
     };
+    const std::optional<std::filesystem::path> none;
     for (const Case& c : {
-             Case{"/data/tb", "/xdg", "/home/kid", "/data/tb"},
-             Case{std::nullopt, "/xdg", "/home/kid", "/xdg/tinybakery"},
-             Case{std::nullopt, "", "/home/kid", "/home/kid/.local/share/tinybakery"},
-             Case{std::nullopt, "relative/xdg", "/home/kid", "/home/kid/.local/share/tinybakery"},
+             Case{"/data/tb", "/app/files", "/xdg", "/home/kid", "/data/tb"},
+             Case{none, "/app/files", "/xdg", "/home/kid", "/app/files"},
+             Case{none, "relative/files", "/xdg", "/home/kid", "/xdg/tinybakery"},
+             Case{none, none, "/xdg", "/home/kid", "/xdg/tinybakery"},
+             Case{none, none, "", "/home/kid", "/home/kid/.local/share/tinybakery"},
+             Case{none, none, "relative/xdg", "/home/kid", "/home/kid/.local/share/tinybakery"},
+             // No HOME (a service, a bare job): nowhere, and the caller keeps it in memory.
+             Case{none, none, "", "", none},
+             Case{none, none, "", "relative", none},
          }) {
-        EXPECT_EQ(chooseUserDataDir(c.chosen, c.xdg, c.home), std::filesystem::path(c.expected))
+        EXPECT_EQ(chooseUserDataDir(c.chosen, c.platform, c.xdg, c.home), c.expected)
             << c.xdg << " " << c.home;
     }
-    EXPECT_THROW(chooseUserDataDir(std::nullopt, "", ""), std::runtime_error);
 }
 
 TEST(UserDataDir, PreparedDirectoryIsCreatedAndAFileInTheWayIsAnError) {

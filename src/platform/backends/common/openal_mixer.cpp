@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "platform/audio/headless_mixer.h"
+#include "platform/audio/wav_info.h"
 #include "platform/backends/common/wav_file.h"
+#include "platform/core/content.h"
 #include "platform/core/log.h"
 
 #ifdef __EMSCRIPTEN__
@@ -49,7 +51,8 @@ ALenum formatOf(const PcmClip& clip) {
 
 }  // namespace
 
-std::unique_ptr<OpenAlMixer> OpenAlMixer::open(Log& log, std::filesystem::path soundsDirectory,
+std::unique_ptr<OpenAlMixer> OpenAlMixer::open(Log& log,
+                                               std::shared_ptr<const ContentReader> content,
                                                std::string& why) {
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
@@ -63,13 +66,12 @@ std::unique_ptr<OpenAlMixer> OpenAlMixer::open(Log& log, std::filesystem::path s
         alcCloseDevice(device);
         return nullptr;
     }
-    return std::unique_ptr<OpenAlMixer>(
-        new OpenAlMixer(log, std::move(soundsDirectory), device, context));
+    return std::unique_ptr<OpenAlMixer>(new OpenAlMixer(log, std::move(content), device, context));
 }
 
-OpenAlMixer::OpenAlMixer(Log& log, std::filesystem::path soundsDirectory, ALCdevice* device,
+OpenAlMixer::OpenAlMixer(Log& log, std::shared_ptr<const ContentReader> content, ALCdevice* device,
                          ALCcontext* context)
-    : log_(log), directory_(std::move(soundsDirectory)), device_(device), context_(context) {
+    : log_(log), content_(std::move(content)), device_(device), context_(context) {
     // A 2D game: every voice plays straight, without distance or position.
     alDistanceModel(AL_NONE);
     slots_.reserve(kMaxSources);
@@ -96,7 +98,7 @@ const OpenAlMixer::Clip& OpenAlMixer::clip(std::string_view name) {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second;
     Clip loaded;
     std::string why;
-    if (auto pcm = readWavFile(directory_ / (std::string(name) + ".wav"), why)) {
+    if (auto pcm = readWavFile(*content_, soundFile(name), why)) {
         alGetError();
         alGenBuffers(1, &loaded.buffer);
         alBufferData(loaded.buffer, formatOf(*pcm), pcm->data.data(),
@@ -320,15 +322,15 @@ int OpenAlMixer::activeVoices() const {
                                           [&](const Slot& s) { return s.voice && sounding(s); }));
 }
 
-std::unique_ptr<Mixer> openDesktopMixer(Log& log, const std::filesystem::path& soundsDirectory,
+std::unique_ptr<Mixer> openDesktopMixer(Log& log, std::shared_ptr<const ContentReader> content,
                                         std::function<double()> clock) {
     std::string why;
-    if (auto mixer = OpenAlMixer::open(log, soundsDirectory, why)) {
+    if (auto mixer = OpenAlMixer::open(log, content, why)) {
         log.info("sound: playing on \"" + mixer->deviceName() + "\"");
         return mixer;
     }
     log.warning("sound: " + why + "; the game runs without sound");
-    return std::make_unique<HeadlessMixer>(log, std::move(clock), soundsDirectory.string());
+    return std::make_unique<HeadlessMixer>(log, std::move(clock), std::move(content));
 }
 
 }  // namespace rt

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +16,7 @@
 
 namespace rt {
 
+class ContentReader;
 class Log;
 
 // Sound through OpenAL (OpenAL Soft on Linux and Android, the browser's on the
@@ -40,7 +40,7 @@ class OpenAlMixer final : public Mixer {
 
     // Opens the default output device; nothing when there is none, with the
     // reason in `why`.
-    static std::unique_ptr<OpenAlMixer> open(Log& log, std::filesystem::path soundsDirectory,
+    static std::unique_ptr<OpenAlMixer> open(Log& log, std::shared_ptr<const ContentReader> content,
                                              std::string& why);
     ~OpenAlMixer() override;
     OpenAlMixer(const OpenAlMixer&) = delete;
@@ -87,7 +87,7 @@ class OpenAlMixer final : public Mixer {
         ALint heldAt = 0;
     };
 
-    OpenAlMixer(Log& log, std::filesystem::path soundsDirectory, ALCdevice* device,
+    OpenAlMixer(Log& log, std::shared_ptr<const ContentReader> content, ALCdevice* device,
                 ALCcontext* context);
     const Clip& clip(std::string_view name);
     Slot* slotOf(VoiceId voice);
@@ -100,7 +100,7 @@ class OpenAlMixer final : public Mixer {
     bool sounding(const Slot& slot) const;
 
     Log& log_;
-    std::filesystem::path directory_;
+    std::shared_ptr<const ContentReader> content_;
     ALCdevice* device_;
     ALCcontext* context_;
     std::map<std::string, Clip, std::less<>> clips_;
@@ -115,7 +115,7 @@ class OpenAlMixer final : public Mixer {
 // The desktop's sound: OpenAL when an output device opens. Without one the game
 // runs silently on a HeadlessMixer (clip lengths and playing voices still
 // behave, on `clock`), and one warning line in the log says so.
-std::unique_ptr<Mixer> openDesktopMixer(Log& log, const std::filesystem::path& soundsDirectory,
+std::unique_ptr<Mixer> openDesktopMixer(Log& log, std::shared_ptr<const ContentReader> content,
                                         std::function<double()> clock);
 
 }  // namespace rt

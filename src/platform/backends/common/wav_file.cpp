@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "platform/core/content.h"
 
 namespace rt {
 
@@ -111,16 +111,17 @@ std::optional<PcmClip> decodeWav(std::span<const std::uint8_t> bytes, std::strin
     return std::nullopt;
 }
 
-std::optional<PcmClip> readWavFile(const std::filesystem::path& file, std::string& why) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        why = "cannot open " + file.string();
+std::optional<PcmClip> readWavFile(const ContentReader& content, std::string_view name,
+                                   std::string& why) {
+    ContentError error;
+    const auto bytes = content.read(name, error);
+    if (!bytes) {
+        why = error.message;
         return std::nullopt;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
-    auto clip = decodeWav(bytes, why);
-    if (!clip) why = file.string() + ": " + why;
+    auto clip = decodeWav(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), why);
+    if (!clip) why = content.where(name) + ": " + why;
     return clip;
 }
 

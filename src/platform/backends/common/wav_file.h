@@ -1,13 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rt {
+
+class ContentReader;
 
 // Decoded PCM samples ready for a sound API: 8-bit unsigned or 16-bit signed,
 // interleaved, one or two channels. 32-bit float files are converted to 16 bits.
@@ -23,7 +25,8 @@ struct PcmClip {
 
 // Reads a WAV file; nothing (and the reason in `why`) for a file that cannot
 // be read or holds a format we do not play.
-std::optional<PcmClip> readWavFile(const std::filesystem::path& file, std::string& why);
+std::optional<PcmClip> readWavFile(const ContentReader& content, std::string_view name,
+                                   std::string& why);
 std::optional<PcmClip> decodeWav(std::span<const std::uint8_t> bytes, std::string& why);
 
 }  // namespace rt

@@ -2,10 +2,11 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <utility>
 #include <vector>
+
+#include "platform/core/content.h"
 
 // stb is third-party C: keep its warnings out of our build.
 #pragma GCC diagnostic push
@@ -34,9 +35,8 @@ namespace {
 
 constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
-std::optional<Image> refuse(std::string* why, const std::string& reason,
-                            const std::filesystem::path& file) {
-    if (why) *why = reason + ": " + file.string();
+std::optional<Image> refuse(std::string* why, const std::string& reason, std::string_view file) {
+    if (why) *why = reason + ": " + std::string(file);
     return std::nullopt;
 }
 
@@ -75,25 +75,21 @@ std::optional<std::vector<unsigned char>> withoutEmptyImageData(
 
 }  // namespace
 
-std::optional<Image> readPng(const std::filesystem::path& file, std::string* why) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return refuse(why, "cannot open the picture", file);
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0);
-    if (size < 0 || size > kMaxPngFileBytes)
-        return refuse(
-            why,
-            "the picture file is larger than " + std::to_string(kMaxPngFileBytes >> 20) + " MB",
-            file);
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
-        return refuse(why, "cannot read the picture", file);
-    return decodePng(bytes, file, why);
+std::optional<Image> readPng(const ContentReader& content, std::string_view name,
+                             std::string* why) {
+    ContentError error;
+    const auto bytes = content.read(name, error, static_cast<std::size_t>(kMaxPngFileBytes));
+    if (!bytes) {
+        if (why) *why = "cannot read the picture: " + error.message;
+        return std::nullopt;
+    }
+    return decodePng(
+        std::span(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()),
+        content.where(name), why);
 }
 
-std::optional<Image> decodePng(std::span<const unsigned char> bytes,
-                               const std::filesystem::path& file, std::string* why) {
+std::optional<Image> decodePng(std::span<const unsigned char> bytes, std::string_view file,
+                               std::string* why) {
     if (bytes.size() < sizeof kPngSignature ||
         std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) != 0)
         return refuse(why, "not a PNG file", file);
@@ -140,12 +136,10 @@ bool writePng(const std::filesystem::path& file, const Image& image) {
                           image.width * 4) != 0;
 }
 
-ImageLoader pngFileLoader(std::filesystem::path assetsRoot) {
-    return [root = std::move(assetsRoot)](std::string_view name,
-                                          std::string& why) -> std::optional<Image> {
-        std::filesystem::path file = root / "sprites" / std::string(name);
-        file += ".png";
-        return readPng(file, &why);
+ImageLoader pngLoader(std::shared_ptr<const ContentReader> cooked) {
+    return [cooked = std::move(cooked)](std::string_view name,
+                                        std::string& why) -> std::optional<Image> {
+        return readPng(*cooked, "sprites/" + std::string(name) + ".png", &why);
     };
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/audio/headless_mixer.h"
+#include "platform/backends/rwops/rw_content.h"
 #include "platform/input/input.h"
 #include "platform/input/touch_point.h"
 #include "platform/physics/collider_2d.h"
@@ -49,14 +50,17 @@ TestHost::TestHost(TestHostOptions options) : clock_(engine_) {
     device_ = device.get();
     engine_.provide<Device>(std::move(device));
 
-    useContentFolders(engine_, options.assets, options.cooked);
+    std::shared_ptr<const ContentReader> cooked = options.content;
+    if (!cooked) cooked = std::make_shared<RwContent>(options.cooked);
+    useContent(engine_,
+               options.content ? options.content : std::make_shared<RwContent>(options.assets),
+               cooked);
     Screen& screen = engine_.module<Screen>();
     screen.width = 1280;
     screen.height = 723;
 
     auto mixer = std::make_unique<HeadlessMixer>(
-        engine_.log(), [this] { return engine_.time().unscaledTime; },
-        (options.cooked / "sounds").string());
+        engine_.log(), [this] { return engine_.time().unscaledTime; }, std::move(cooked));
     mixer_ = mixer.get();
     engine_.module<Audio>().setMixer(std::move(mixer));
 

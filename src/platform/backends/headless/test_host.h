@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 
 namespace rt {
 
+class ContentReader;
 class HeadlessMixer;
 class Input;
 class RecordingAds;
@@ -24,6 +26,8 @@ struct TestHostOptions {
     std::filesystem::path assets;
     // Cooked images and sounds (manifest, WAV headers). Defaults to this build's.
     std::filesystem::path cooked;
+    // All content from this one store instead of the two folders (a packed archive).
+    std::shared_ptr<const ContentReader> content;
     // Where the settings file goes; empty keeps settings in memory only.
     std::filesystem::path dataDir;
     bool echoLog = false;

@@ -31,8 +31,7 @@ std::optional<Screenshot> captureScreenshot(Engine& engine, const ScreenshotOpti
     int w = 0, h = 0;
     context->drawableSize(w, h);
     engine.module<Screen>().resize(w, h);
-    FrameDrawer drawer(engine,
-                       options.images ? options.images : pngFileLoader(options.cookedAssets),
+    FrameDrawer drawer(engine, options.images ? options.images : pngLoader(options.cooked),
                        options.overlay);
     if (!drawer.renderer().ready()) {
         error = "the OpenGL ES 2 shaders could not be built on \"" + context->rendererName() + "\"";

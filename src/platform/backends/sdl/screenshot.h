@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,7 @@
 namespace rt {
 
 class Engine;
+class ContentReader;
 class ScreenOverlay;
 
 struct ScreenshotOptions {
@@ -17,7 +19,7 @@ struct ScreenshotOptions {
     // Game time to run before the picture is taken, in frames of kScreenshotStep. A
     // scene load still pending is done first, by a frame of no time.
     double seconds = 0;
-    std::filesystem::path cookedAssets;
+    std::shared_ptr<const ContentReader> cooked;
     ImageLoader images;  // as in SdlHostOptions
     ScreenOverlay* overlay = nullptr;
 };

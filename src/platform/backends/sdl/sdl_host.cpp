@@ -85,7 +85,7 @@ std::unique_ptr<SdlHost> SdlHost::create(Engine& engine, SdlHostOptions options,
     if (!host->context_ || onlyAnInvisibleDriver(error)) return nullptr;
 
     ImageLoader images =
-        host->options_.images ? host->options_.images : pngFileLoader(host->options_.cookedAssets);
+        host->options_.images ? host->options_.images : pngLoader(host->options_.cooked);
     host->drawer_ =
         std::make_unique<FrameDrawer>(engine, std::move(images), host->options_.overlay);
     if (!host->drawer_->renderer().ready()) {

@@ -17,6 +17,7 @@ namespace rt {
 class Engine;
 class FrameDrawer;
 class Input;
+class ContentReader;
 class ScreenOverlay;
 
 struct SdlHostOptions {
@@ -26,9 +27,9 @@ struct SdlHostOptions {
     bool visible = true;
     bool vsync = true;
     const char* title = "Tiny Bakery";
-    // Cooked images (<cooked>/sprites/<name>.png), read by `images` when it is set
-    // (an ImagePrefetcher's loader), else straight from the files.
-    std::filesystem::path cookedAssets;
+    // Cooked images (the content's sprites/<name>.png), read by `images` when it is set
+    // (an ImagePrefetcher's loader), else straight from the content.
+    std::shared_ptr<const ContentReader> cooked;
     ImageLoader images;
     // Drawn over the game and given the pointer first; may be null.
     ScreenOverlay* overlay = nullptr;
