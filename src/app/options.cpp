@@ -224,7 +224,7 @@ std::string usage(std::string_view program) {
            "them)\n"
            "                          from DIR\n"
            "  --online, --offline     pretend the internet is or is not reachable\n"
-           "  --ads off|test          no ads, or test ads drawn by the game (default test)\n"
+           "  --ads off|test          no ads (default), or test ads drawn by the game\n"
            "  --screenshot FILE       render offscreen, no window or display needed, and write a "
            "PNG\n"
            "  --at SECONDS            with --screenshot: the game time to capture (default 0)\n"

@@ -30,7 +30,9 @@ struct AppOptions {
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> assets;
     std::optional<bool> online;  // --online / --offline; unset: the machine's network state
-    AdsMode ads = AdsMode::Test;
+    // No ad network on the desktop: nothing is ever ready, so nothing shows. Test ads are for
+    // tests and demonstrations (--ads test).
+    AdsMode ads = AdsMode::Off;
     std::filesystem::path screenshotFile;
     double screenshotAt = 0;  // seconds of game time
 

@@ -19,7 +19,7 @@ TEST(AppOptions, NoArgumentsPlayTheFirstSceneInADefaultWindowWithTestAds) {
     EXPECT_EQ(p.options.mode, RunMode::Window);
     EXPECT_EQ(p.options.size, (PixelSize{1280, 723}));
     EXPECT_EQ(p.options.scene, 0);
-    EXPECT_EQ(p.options.ads, AdsMode::Test);
+    EXPECT_EQ(p.options.ads, AdsMode::Off);
     EXPECT_FALSE(p.options.fullscreen);
     EXPECT_FALSE(p.options.online.has_value());
     EXPECT_FALSE(p.options.dataDir.has_value());
@@ -29,7 +29,7 @@ TEST(AppOptions, NoArgumentsPlayTheFirstSceneInADefaultWindowWithTestAds) {
 TEST(AppOptions, EveryOptionOfAWindowRunIsRead) {
     const ParsedOptions p =
         parse({"--fullscreen", "--size", "800x450", "--scene", "8", "--data-dir", "save",
-               "--assets=pack", "--offline", "--ads", "off"});
+               "--assets=pack", "--offline", "--ads", "test"});
     ASSERT_TRUE(p.ok()) << p.error;
     EXPECT_TRUE(p.options.fullscreen);
     EXPECT_EQ(p.options.size, (PixelSize{800, 450}));
@@ -37,7 +37,7 @@ TEST(AppOptions, EveryOptionOfAWindowRunIsRead) {
     EXPECT_EQ(p.options.dataDir, std::filesystem::path("save"));
     EXPECT_EQ(p.options.assets, std::filesystem::path("pack"));
     EXPECT_EQ(p.options.online, std::optional<bool>(false));
-    EXPECT_EQ(p.options.ads, AdsMode::Off);
+    EXPECT_EQ(p.options.ads, AdsMode::Test);
 }
 
 TEST(AppOptions, AScreenshotRunTakesItsFileTimeAndSize) {
