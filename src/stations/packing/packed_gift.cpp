@@ -7,6 +7,7 @@ namespace game {
 std::string PackedGift::box;
 std::string PackedGift::lid;
 std::string PackedGift::ribbon;
+TreatLook PackedGift::treat;
 
 void PackedGift::clear() {
     // Room for an image's name is kept, so the child's choices allocate nothing during play.
@@ -15,6 +16,7 @@ void PackedGift::clear() {
         name->clear();
         name->reserve(kRoom);
     }
+    treat.clear();
 }
 
 static const SharedStateReset resetPackedGift{[] { PackedGift::clear(); }};

@@ -77,6 +77,8 @@ void PackingStation::takeOverProduct() {
         found->setActive(true);
     }
     temp = found->ref();
+    // The box will take the product away; its tag at the delivery shows it from this note.
+    PackedGift::treat.takeFrom(*temp);
     // Through the camera and straight back out: a root of this scene now, so it is unloaded
     // with it instead of being kept across the next load.
     if (rt::Camera* camera = rt::Camera::main(engine()))
