@@ -50,6 +50,8 @@ const Play kPlays[] = {
     {"DonutPackingAndDeliveryAutoplay", nullptr, 12, 1, 0, 1},
     {"CakeWholeLoopAutoplay", nullptr, 0, 0, 1, 1},
     {"DonutWholeLoopAutoplay", nullptr, 0, 1, 2, 1},
+    // The second loop's product choice has the first treat on its shelf and a new customer.
+    {"TwoLoopsAutoplay", nullptr, 0, 0, 0, 2},
 };
 
 struct Costly {

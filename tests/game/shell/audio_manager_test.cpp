@@ -24,9 +24,11 @@ TEST_F(AudioManagerTest, HoldsEveryNameTheGameUsesWithACookedClip) {
         "Mixing", "Playbtn", "Selection", "Side Btn", "Task Complete ", "hit1", "hit2", "hit3",
         "hit4", "hit5", "hit6", "hit7",
         // touch feedback: the drag kit's grab and miss, the scenery's poke
-        "Grab", "Miss", "Poke"};
+        "Grab", "Miss", "Poke",
+        // the customer's, when its treat is paid for
+        "Cheer"};
     const auto& sounds = audio().sounds;
-    ASSERT_EQ(sounds.size(), 24u);
+    ASSERT_EQ(sounds.size(), 25u);
     std::set<std::string> named;
     for (size_t i = 0; i < sounds.size(); ++i) {
         SCOPED_TRACE("entry " + std::to_string(i) + " \"" + sounds[i].name + "\"");

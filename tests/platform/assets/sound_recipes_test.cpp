@@ -110,9 +110,11 @@ TEST(SoundIndex, NamesEverySoundOfTheGameExactlyOnceInAUsableOrder) {
                                              "Playbtn", "Selection", "Side Btn", "Task Complete ",
                                              "hit1", "hit2", "hit3", "hit4", "hit5", "hit6", "hit7",
                                              // touch feedback, after the game's list
-                                             "Grab", "Miss", "Poke"};
+                                             "Grab", "Miss", "Poke",
+                                             // the customer's
+                                             "Cheer"};
     const auto index = readIndex();
-    ASSERT_EQ(index.size(), 24u);
+    ASSERT_EQ(index.size(), 25u);
     std::set<std::string> effectNames;
     for (const auto& e : index) {
         if (!e.music) {
