@@ -1,7 +1,6 @@
 #include "customer/customer.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "platform/core/engine.h"
@@ -15,12 +14,13 @@
 
 namespace game {
 
+RT_RECORD(CustomerLook, RT_FIELD(body) RT_FIELD(arm));
 // clang-format off
 RT_REGISTER(Customer,
-    RT_FIELD(body) RT_FIELD(arms) RT_FIELD(eyes) RT_FIELD(pupils) RT_FIELD(happyEyes)
+    RT_FIELD(looks) RT_FIELD(body) RT_FIELD(arms) RT_FIELD(eyes) RT_FIELD(pupils) RT_FIELD(happyEyes)
     RT_FIELD(smile) RT_FIELD(wow) RT_FIELD(grin) RT_FIELD(watch) RT_FIELD(gaze) RT_FIELD(comeOn)
     RT_FIELD(comeAfter) RT_FIELD(waveOn) RT_FIELD(delighted)
-    RT_NEED_ON(body, rt::Sprite) RT_NEED_LEN(arms, 2) RT_NEED_ON(arms, rt::Sprite)
+    RT_NEED_LEN(looks, 1) RT_NEED_ON(body, rt::Sprite) RT_NEED_LEN(arms, 2) RT_NEED_ON(arms, rt::Sprite)
     RT_NEED_LEN(eyes, 2) RT_NEED_ON(eyes, rt::Sprite) RT_NEED_LEN(pupils, 2)
     RT_NEED_ON(pupils, rt::Sprite) RT_NEED_LEN(happyEyes, 2) RT_NEED_ON(happyEyes, rt::Sprite)
     RT_NEED_ON(smile, rt::Sprite) RT_NEED_ON(wow, rt::Sprite) RT_NEED_ON(grin, rt::Sprite)
@@ -32,18 +32,6 @@ int Customer::turn = 0;
 static const SharedStateReset resetTurn{[] { Customer::turn = 0; }};
 
 namespace {
-
-// The customers taking turns: their body and arm sprites. Everything else (eyes, mouths)
-// is the same for all, and so is where the face sits on the body.
-struct Animal {
-    const char* body;
-    const char* arm;
-};
-constexpr std::array<Animal, Customer::kAnimals> kLooks{{
-    {"customer/bear_body", "customer/bear_arm"},
-    {"customer/bunny_body", "customer/bunny_arm"},
-    {"customer/kitty_body", "customer/kitty_arm"},
-}};
 
 // The clips on its body (a once-off each; the idle breathing and blinking is its animator).
 constexpr const char* kCheerClip = "customer/cheer";
@@ -77,8 +65,12 @@ bool onView(rt::Vec3 p) {
 
 }  // namespace
 
-void Customer::start() {
+// Dressed before the scene's images are gathered, so the animal of this turn is among them.
+void Customer::awake() {
     dress();
+}
+
+void Customer::start() {
     cheer_ = clipNamed(kCheerClip);
     wave_ = clipNamed(kWaveClip);
     delight_ = clipNamed(kDelightClip);
@@ -92,9 +84,10 @@ void Customer::start() {
 }
 
 void Customer::dress() {
-    const Animal& animal = kLooks[static_cast<size_t>(turn % kAnimals)];
-    body->getComponent<rt::Sprite>()->image = animal.body;
-    for (const auto& arm : arms) arm->getComponent<rt::Sprite>()->image = animal.arm;
+    if (looks.empty()) return;
+    const CustomerLook& look = looks[static_cast<size_t>(turn) % looks.size()];
+    body->getComponent<rt::Sprite>()->image = look.body;
+    for (const auto& arm : arms) arm->getComponent<rt::Sprite>()->image = look.arm;
 }
 
 rt::ClipAnimation* Customer::clipNamed(const char* name) const {

@@ -24,6 +24,7 @@
 // and the scenes stand it clear of everything the child must reach.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -38,15 +39,23 @@ class Sprite;
 
 namespace game {
 
+// One of the animals that take turns: its body and arm sprites. Everything else (eyes,
+// mouths) is the same for all, and so is where the face sits on the body.
+struct CustomerLook {
+    std::string body;
+    std::string arm;
+};
+
 class Customer final : public rt::Component {
   public:
     // Whose turn it is, counted over the run: the customer of the loop now being played.
     static int turn;
-    static constexpr int kAnimals = 3;
 
     enum class Face : std::uint8_t { Smile, Wow, Grin, Joy };
 
-    // Its parts (the prefab sets them).
+    // The animals taking turns, and its parts (the prefab sets them). The looks are data of
+    // the scene, so every scene that has a customer names all their images.
+    std::vector<CustomerLook> looks;
     rt::Ref<rt::GameObject> body;                 // the clips play on it; its sprite is the animal
     std::vector<rt::Ref<rt::GameObject>> arms;    // left, right
     std::vector<rt::Ref<rt::GameObject>> eyes;    // left, right: the whites, which blink
@@ -64,6 +73,7 @@ class Customer final : public rt::Component {
     rt::Ref<rt::GameObject> waveOn;  // waves when it shows
     bool delighted = false;          // beams at the treat once in
 
+    void awake() override;
     void start() override;
     void update() override;
     void onPress() override;
