@@ -143,22 +143,24 @@ void Automation::logLine(int level, const std::string& text) {
                       nlohmann::json{{"level", rt::toString(static_cast<rt::LogLevel>(level))},
                                      {"text", text}}
                           .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-    // A fault caught by the engine's barrier is a crash the child did not see: the monkey
-    // is there to find those.
-    if (monkey_ && static_cast<rt::LogLevel>(level) == rt::LogLevel::Error)
-        finish(1, "monkey: an error: " + text);
-    // The loading scene asked for a station that is not built yet: as far as the game goes.
-    // The run ends at the driver's next step, so the game's frame stays the game's own.
-    if (config_.autoplay && scriptDone_ && !finished_ &&
-        text.find("has no scene yet") != std::string::npos && unbuiltScene_ < 0)
-        unbuiltScene_ = LoadingScene::sceneInd;
+    if (static_cast<rt::LogLevel>(level) != rt::LogLevel::Error || finished_) return;
+    // An error line is a fault the child did not see (one caught by the engine's barrier, a
+    // sound or a scene missing): the run fails, however well it ends. The monkey is there to
+    // find those, so it stops at the first, with its replay.
+    if (errors_++ == 0) firstError_ = text;
+    if (monkey_) finish(1, "monkey: an error: " + text);
 }
 
 void Automation::finish(int code, std::string message) {
     if (finished_) return;
     finished_ = true;
-    exitCode_ = code;
     outcome_ = std::move(message);
+    if (errors_ > 0 && !monkey_) {
+        code = 1;
+        outcome_ += "; but the game logged " + std::to_string(errors_) +
+                    (errors_ == 1 ? " error line" : " error lines") + ", the first: " + firstError_;
+    }
+    exitCode_ = code;
     player_.liftFinger();
     writeRecord();
     if (monkey_ && code != 0) {
@@ -179,10 +181,6 @@ void Automation::advanceAnimation(float) {
 }
 
 void Automation::drive() {
-    if (unbuiltScene_ >= 0 && !finished_)
-        finish(0, "autoplay: reached the last built station; scene " +
-                      std::to_string(unbuiltScene_) + " is not built yet (" +
-                      std::to_string(deliveries_) + " deliveries)");
     pollAds();
     if (!finished_ && config_.timeLimit && now() >= *config_.timeLimit) {
         if (config_.script.empty() && !config_.autoplay)
@@ -267,9 +265,10 @@ bool Automation::runSteps() {
                 return false;
             case ScriptPlayer::Run::Failed:
                 // The monkey's moves are made a few frames before they play out; a thing it
-                // aimed at may be gone by then (taken by its target, melted away). A child
-                // would just touch where it was: that is no fault of the game.
-                if (monkeyMoves_ && error.rfind("no object at", 0) == 0) {
+                // aimed at may be gone by then (taken by its target, melted away, slid off the
+                // window). A child would just touch where it was: that is no fault of the game.
+                if (monkeyMoves_ && (error.rfind("no object at", 0) == 0 ||
+                                     error.rfind(ScriptPlayer::kOffTheWindow, 0) == 0)) {
                     player_.liftFinger();
                     continue;
                 }

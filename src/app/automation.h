@@ -107,7 +107,8 @@ class Automation final : public rt::Module {
     std::string outcome_;
     bool covering_ = false;
     bool drivenFromOutside_ = false;
-    int unbuiltScene_ = -1;  // the station the loading scene found missing
+    int errors_ = 0;  // error lines logged
+    std::string firstError_;
 
     // Autoplay.
     std::mt19937 random_;

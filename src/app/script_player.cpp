@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -13,6 +14,7 @@
 #include "platform/input/input.h"
 #include "platform/input/touch_point.h"
 #include "platform/render/camera.h"
+#include "platform/render/screen.h"
 #include "platform/services/device.h"
 
 namespace game {
@@ -81,12 +83,28 @@ rt::Vec2 ScriptPlayer::worldToScreen(rt::Vec2 world) const {
     return camera ? camera->worldToScreen({world.x, world.y, 0}) : rt::Vec2{};
 }
 
-void ScriptPlayer::down(rt::Vec2 pixel) {
+bool ScriptPlayer::down(rt::Vec2 pixel, std::string_view what, std::string& error) {
+    // A finger cannot press beside the screen: what only such a press would reach is out of
+    // the child's reach, and a script that needs one is wrong.
+    const rt::Screen& screen = engine_.module<rt::Screen>();
+    if (!(pixel.x >= 0 && pixel.y >= 0 && pixel.x < static_cast<float>(screen.width) &&
+          pixel.y < static_cast<float>(screen.height))) {
+        char where[96];
+        std::snprintf(where, sizeof where, " is at pixel %.0f, %.0f of a %d x %d window", pixel.x,
+                      pixel.y, screen.width, screen.height);
+        error = std::string(kOffTheWindow) + ": " + std::string(what) + where;
+        return false;
+    }
     pointer_ = pixel;
     input_.pointerDown(0, pixel);
+    return true;
 }
 
 void ScriptPlayer::moveTo(rt::Vec2 pixel) {
+    // A finger that slides off the screen stops at its edge.
+    const rt::Screen& screen = engine_.module<rt::Screen>();
+    pixel.x = std::clamp(pixel.x, 0.0f, static_cast<float>(std::max(screen.width - 1, 0)));
+    pixel.y = std::clamp(pixel.y, 0.0f, static_cast<float>(std::max(screen.height - 1, 0)));
     pointer_ = pixel;
     input_.pointerMove(0, pixel);
 }
@@ -98,8 +116,7 @@ void ScriptPlayer::up() {
 void ScriptPlayer::tap(const std::string& path) {
     steps_.push_back([this, path](std::string& error) {
         const rt::Vec2 p = pointOf(path, error);
-        if (!error.empty()) return StepResult::Fail;
-        down(p);
+        if (!error.empty() || !down(p, "\"" + path + "\"", error)) return StepResult::Fail;
         return StepResult::Yield;
     });
     steps_.push_back([this](std::string&) {
@@ -116,8 +133,7 @@ void ScriptPlayer::drag(const std::string& path, const std::string& onto, double
     steps_.push_back([this, path, onto, from, to](std::string& error) {
         *from = pointOf(path, error);
         if (error.empty()) *to = pointOf(onto, error);
-        if (!error.empty()) return StepResult::Fail;
-        down(*from);
+        if (!error.empty() || !down(*from, "\"" + path + "\"", error)) return StepResult::Fail;
         return StepResult::Yield;
     });
     steps_.push_back([this, onto, from, to, frame, frames](std::string& error) {
@@ -160,7 +176,7 @@ void ScriptPlayer::rub(const std::string& path, const std::string& onto, double 
         const rt::Camera* camera = rt::Camera::main(engine_);
         if (camera)
             *grab = find(path)->transform().position().xy() - camera->screenToWorld(*centre).xy();
-        down(*centre);
+        if (!down(*centre, "\"" + path + "\"", error)) return StepResult::Fail;
         return StepResult::Yield;
     });
     if (!onto.empty()) {
@@ -208,8 +224,12 @@ void ScriptPlayer::play(const ScriptLine& line) {
             tap(line.path);
             break;
         case Op::Touch:
-            steps_.push_back([this, x = line.a, y = line.b](std::string&) {
-                down(worldToScreen({static_cast<float>(x), static_cast<float>(y)}));
+            steps_.push_back([this, x = line.a, y = line.b](std::string& error) {
+                char what[64];
+                std::snprintf(what, sizeof what, "the point %g %g", x, y);
+                if (!down(worldToScreen({static_cast<float>(x), static_cast<float>(y)}), what,
+                          error))
+                    return StepResult::Fail;
                 return StepResult::Yield;
             });
             steps_.push_back([this](std::string&) {
@@ -220,8 +240,7 @@ void ScriptPlayer::play(const ScriptLine& line) {
         case Op::Press:
             steps_.push_back([this, path = line.path](std::string& error) {
                 const rt::Vec2 p = pointOf(path, error);
-                if (!error.empty()) return StepResult::Fail;
-                down(p);
+                if (!error.empty() || !down(p, "\"" + path + "\"", error)) return StepResult::Fail;
                 return StepResult::Yield;
             });
             break;

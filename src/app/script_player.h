@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "app/script.h"
 #include "platform/core/math.h"
@@ -23,6 +24,9 @@ namespace game {
 
 class ScriptPlayer {
   public:
+    // How a press beside the screen's edge fails ("off the window: ...").
+    static constexpr std::string_view kOffTheWindow = "off the window";
+
     // Next: done, run the next step now; Yield: done, the next step waits for the next
     // frame; Again: not done, call again next frame; Fail: `error` says why.
     enum class StepResult { Next, Yield, Again, Fail };
@@ -59,7 +63,8 @@ class ScriptPlayer {
     rt::Vec2 pointOf(const std::string& path, std::string& error) const;
     rt::Vec2 worldToScreen(rt::Vec2 world) const;
     double now() const;
-    void down(rt::Vec2 pixel);
+    // Presses at a window pixel; false, with why in `error`, when it is off the window.
+    bool down(rt::Vec2 pixel, std::string_view what, std::string& error);
     void moveTo(rt::Vec2 pixel);
     void up();
 

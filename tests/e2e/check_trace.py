@@ -152,8 +152,8 @@ def main():
         if end["status"] != a.end_status or a.end_contains not in end["message"]:
             problems.append(f"ended with {end['status']} \"{end['message']}\", expected "
                             f"{a.end_status} and \"{a.end_contains}\"")
-    errors = [e["text"] for e in events if e["type"] == "log" and e["level"] == "error"
-              and "has no scene yet" not in e["text"] and "does not validate" not in e["text"]]
+    # Every error line is a fault, whatever the run's status says.
+    errors = [e["text"] for e in events if e["type"] == "log" and e["level"] == "error"]
     if errors:
         problems.append(f"error lines in the log: {errors[:5]}")
 

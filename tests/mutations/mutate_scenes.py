@@ -220,12 +220,16 @@ class Study:
                 out = done.stdout + done.stderr
                 if done.returncode == 2:
                     raise RuntimeError(f"the game refused its command line: {out}")
+                # A run that logs an error line ends with status 1 however it went; it was
+                # stuck only if it also says so.
+                faulted = re.search(r"^error: |\berror: ", out, re.M)
+                stuck = done.returncode != 0 and (not faulted or "stuck in scene" in out or
+                                                  "not finished within" in out)
                 if done.returncode < 0:
                     outcome = "crash"
-                elif done.returncode != 0 or (scene == LOADING_SCENE and
-                                              not left_loading(trace)):
+                elif stuck or (scene == LOADING_SCENE and not left_loading(trace)):
                     outcome = "stuck"
-                elif re.search(r"^error: |\berror: ", out, re.M):
+                elif faulted:
                     outcome = "fault"
                 else:
                     outcome = "finished"
