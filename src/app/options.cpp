@@ -81,6 +81,8 @@ ParsedOptions parseOptions(std::span<const std::string_view> args) {
             if (!flag(o.autoplay)) return fail("--autoplay takes no value");
         } else if (name == "--one-scene") {
             if (!flag(o.oneScene)) return fail("--one-scene takes no value");
+        } else if (name == "--edge-check") {
+            if (!flag(o.edgeCheck)) return fail("--edge-check takes no value");
         } else if (name == "--monkey" || name == "--record") {
             if (!value(v)) return fail(shown + " needs a value");
             if (name == "--record") {
@@ -240,6 +242,8 @@ std::string usage(std::string_view program) {
            "                          autoplay; a fault or a stuck scene prints the replay\n"
            "  --record FILE           with --monkey: write its moves to FILE as a script\n"
            "  --one-scene             the run ends well when its first scene is left\n"
+           "  --edge-check            an error for anything touchable that waits unseen in the\n"
+           "                          window's edges, at every frame\n"
            "  --product cake|donut    with --autoplay: always this product\n"
            "  --recipe 0|1|2          with --autoplay: always this recipe\n"
            "  --loops N               with --autoplay: end after N deliveries\n"

@@ -49,6 +49,7 @@ struct AppOptions {
     std::optional<double> monkey;                 // seconds of random child play
     std::optional<std::filesystem::path> record;  // the monkey's moves, as a script
     bool oneScene = false;                        // the run ends when its first scene is left
+    bool edgeCheck = false;  // errors for touchable things that wait unseen in the window's edges
     bool help = false;
     bool version = false;
 };

@@ -12,6 +12,7 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/headless_mixer.h"
 #include "platform/core/engine.h"
+#include "platform/input/edge_reach.h"
 #include "platform/render/screen.h"
 #include "platform/scene/content_folders.h"
 #include "platform/services/json_lines_analytics.h"
@@ -42,6 +43,7 @@ bool HeadlessRun::setUp(const AppOptions& options) {
     const GameContent content = openContent(dirs);
     rt::useContent(engine, content.source, content.cooked);
     engine.module<IdleHintInstaller>();
+    if (options.edgeCheck) engine.module<rt::EdgeCheck>();
     rt::Screen& screen = engine.module<rt::Screen>();
     screen.width = options.size.width;
     screen.height = options.size.height;

@@ -12,6 +12,7 @@
 #include "platform/backends/gles2/renderer.h"
 #include "platform/backends/sdl/sdl_host.h"
 #include "platform/core/engine.h"
+#include "platform/input/edge_reach.h"
 #include "platform/render/screen.h"
 
 namespace game {
@@ -43,6 +44,7 @@ int runWindow(const AppOptions& options) {
 
     const AutomationHooks& hooks = automationHooks();
     if (hooks.installGame) hooks.installGame(engine);
+    if (options.edgeCheck) engine.module<rt::EdgeCheck>();
     // Pictures asked for by a script or --shots are taken in the next drawn frame.
     std::optional<std::filesystem::path> pendingShot;
     const bool automated = wantsAutomation(options);

@@ -218,6 +218,25 @@ TEST_F(GameProgram, WithoutADataDirAPictureLeavesNothingAndAGameWithoutHomeStill
     EXPECT_NE(run.err.find("settings are kept for this run only"), std::string::npos) << run.err;
 }
 
+// The edge check makes a run that would end well fail as soon as a window shows the parked
+// square's edge, and names it; a window no wider than the view shows no edges.
+TEST_F(GameProgram, TheEdgeCheckFailsARunWhereSomethingTouchableWaitsUnseen) {
+    struct Case {
+        const char* size;
+        int status;
+        const char* says;
+    };
+    for (const Case c :
+         {Case{"3840x1080", 1, "edge: Parked: its collider reaches the window's right"},
+          Case{"2520x1080", 1, "the game logged 1 error line"},
+          Case{"1280x723", 0, "run: 1 s done"}}) {
+        const ProgramRun run = game(
+            {"--headless", "--scene", "2", "--seconds", "1", "--edge-check", "--size", c.size});
+        EXPECT_EQ(run.status, c.status) << c.size << ": " << run.err;
+        EXPECT_NE((run.out + run.err).find(c.says), std::string::npos) << c.size << ": " << run.err;
+    }
+}
+
 TEST_F(GameProgram, AWrongCommandLineShowsTheUsage) {
     const ProgramRun run = game({"--size", "big"});
     EXPECT_EQ(run.status, 2);
