@@ -18,9 +18,10 @@ class GameObject;
 
 namespace game {
 
-// Where the panels stand, in world space: in view, and gone to the left.
+// Where the panels stand, in world space: in view, and gone to the left, beyond the edge of
+// the widest window (32:9 shows x up to ±17.8), where their buttons answer no touch.
 inline constexpr rt::Vec3 kPanelShown{-6.5f, 0, 0};
-inline constexpr rt::Vec3 kShapePanelGone{-18, 0, 0};
+inline constexpr rt::Vec3 kShapePanelGone{-20, 0, 0};
 inline constexpr rt::Vec3 kCreamPanelGone{-28.18f, 0, 0};
 inline constexpr rt::Vec3 kDecorPanelGone{-20, 0, 0};
 // Where the chosen cream cone waits to be picked up.

@@ -189,7 +189,7 @@ rt::Routine CollisionMixing::DelayBakingParticle(rt::Ref<rt::GameObject> temp) {
     engine().destroy(*m.powderParticle);
     rt::tween::rotateLocalTo(*temp, {1, 1, 1}, 1).onComplete([this, temp] {
         setCollider(gameObject(), false);
-        rt::tween::moveLocalTo(*temp, {16, -2.54f, 0}, 1).onComplete([this] {
+        rt::tween::moveLocalTo(*temp, kBoxGone, 1).onComplete([this] {
             playSound("hit7");
             showBurst(mainScript->hit7);
             setCollider(*mainScript->beaterColl, true);

@@ -12,11 +12,15 @@ class ParticleEffect;
 
 namespace game {
 
-// Where the side panel and the trays stand, in world space.
+// Where the side panel and the trays stand, in world space. A tray that has gone waits
+// beyond the edge of the widest window (32:9 shows x up to ±17.8), where no touch finds it;
+// its moves keep their 1 s, so it still arrives and leaves at the same moments.
 inline constexpr rt::Vec3 kGridShown{-6.5f, 0, 0};
 inline constexpr rt::Vec3 kGridHidden{-12.88f, 0, 0};
 inline constexpr rt::Vec3 kTrayShown{6.33f, -2.54f, 0};
-inline constexpr rt::Vec3 kTrayGone{16, -2.54f, 0};
+inline constexpr rt::Vec3 kTrayGone{21, -2.54f, 0};
+// The emptied flour box leaves the same way, in its holder's space (at the world's origin).
+inline constexpr rt::Vec3 kBoxGone{21, -2.54f, 0};
 
 // The mixing scene, shared by the cake and the donut: the grid buttons bring in the egg,
 // butter and flour trays one after the other, the drop targets (CollisionMixing) take the

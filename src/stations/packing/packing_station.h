@@ -27,9 +27,11 @@ struct PackingTwin {
     int (*recipe)();  // the chosen recipe, which picks the stand-in product
 };
 
-// Where the grids and the chosen box stand, in world space; the same in both twins.
+// Where the grids and the chosen box stand, in world space; the same in both twins. A grid
+// that has gone waits beyond the edge of the widest window (32:9 shows x up to ±17.8): its
+// boxes and bows answer a tap, and one there would replay a choice the child cannot see.
 inline constexpr rt::Vec3 kPackingGridShown{-6.5f, 0, 0};
-inline constexpr rt::Vec3 kPackingGridGone{-17, 0, 0};
+inline constexpr rt::Vec3 kPackingGridGone{-20, 0, 0};
 inline constexpr rt::Vec3 kBoxOpen{5, -1.3f, 0};
 inline constexpr rt::Vec3 kBoxClosed{0, -1.1f, 0};
 

@@ -11,6 +11,7 @@
 #include "platform/services/recording_analytics.h"
 #include "shell/loading_scene.h"
 #include "shell/setting_handler.h"
+#include "stations/decorating/icing_steps.h"
 
 namespace game::testing_decorating {
 namespace {
@@ -52,7 +53,7 @@ TEST_P(CakeIcing_Shape, ChosenShapeFadesInJoinsTheCakeAndTheCreamPanelFollows) {
 
     host.advance(1.05);
     EXPECT_NEAR(alphaOf(variant), 1, 1e-4);
-    EXPECT_NEAR(at(std::string("Shapes") + f.name).x, -18, 0.01f);
+    EXPECT_NEAR(at(std::string("Shapes") + f.name).x, kShapePanelGone.x, 0.01f);
     host.advanceFrames(2);
     EXPECT_EQ(soundsSince(mark).back(), "back_swipe_obj") << "the cream panel sets off";
     host.advance(1.05);

@@ -113,7 +113,7 @@ TEST_F(MixingStation, AGridPressRetiresThePressableButtonWhicheverIndexItSends) 
     host.advance(1.1);
     EXPECT_EQ(manager().indexPas, 1);
     expectNear(at("ButterTray"), {6.33f, -2.54f, 0});
-    expectNear(at("EggTray"), {16, -2.54f, 0});
+    expectNear(at("EggTray"), kTrayGone);
     EXPECT_EQ(host.object("Grid/EggsButton").getComponent<MyButton>(), nullptr);
     EXPECT_NE(host.object("Grid/ButterButton").getComponent<MyButton>(), nullptr);
 }
@@ -154,7 +154,7 @@ TEST_P(MixingStation_Locked, TapsUnderTheInputLockDoNothing) {
 
     EXPECT_EQ(soundsSince(mark), h.heard);
     expectNear(at("Grid"), {-6.5f, 0, 0});
-    expectNear(at("EggTray"), {16, -2.54f, 0});
+    expectNear(at("EggTray"), kTrayGone);
     EXPECT_TRUE(colliderOn("Grid/EggsButton"));
     EXPECT_TRUE(host.object("FlourTray/BoxHolder/Lid").activeSelf());
     EXPECT_FALSE(colliderOn("FlourTray/BoxHolder/Box"));
@@ -279,7 +279,7 @@ TEST_F(MixingStation, TheThirdEggsTrayLeavesWhileItsLiquidFallsAndThePanelReturn
     // The tray is gone 1 s later: the burst, and the panel sets off.
     const size_t mark = soundMark();
     advanceTo(t0 + 4.25);
-    expectNear(at("EggTray"), {16, -2.54f, 0});
+    expectNear(at("EggTray"), kTrayGone);
     EXPECT_FALSE(SettingHandler::isDrag);
     EXPECT_TRUE(host.object("Bowl/BowlItems/EggInBowl3").activeSelf());
     EXPECT_EQ(soundsSince(mark), (Sounds{"hit5", "task_complete"}));
@@ -341,7 +341,7 @@ TEST_F(MixingStation, ButterCubesDropInMeltAndTheSecondUnlocksTheFlour) {
     EXPECT_GT(at("ButterTray").x, 6.33f);
 
     advanceTo(t1 + 3.15);
-    expectNear(at("ButterTray"), {16, -2.54f, 0});
+    expectNear(at("ButterTray"), kTrayGone);
     EXPECT_EQ(manager().count, 2);
     advanceTo(t1 + 4.2);
     expectNear(at("Grid"), {-6.5f, 0, 0});
@@ -489,7 +489,7 @@ TEST_F(MixingStation, TheFlourBoxOpensPoursAndLeavesAndTheBeaterComesIn) {
 
     mark = soundMark();
     advanceTo(t0 + 7.25);
-    expectNear(localAt(box), {16, -2.54f, 0});
+    expectNear(localAt(box), kBoxGone);
     EXPECT_EQ(soundsSince(mark), Sounds{"hit7"});
     EXPECT_TRUE(host.object("hit7").activeSelf());
     EXPECT_TRUE(colliderOn("BeaterTarget"));

@@ -126,7 +126,7 @@ TEST_P(PackingStation_Twins, ABoxTapSendsTheBoxInAndTheProductBesideIt) {
 
     // The product's tap button is set up only when it has arrived.
     host.advance(0.8);
-    expectNear(at("GiftGrid"), {-17, 0, 0});
+    expectNear(at("GiftGrid"), kPackingGridGone);
     EXPECT_FALSE(colliderOn(product()));
     EXPECT_EQ(product().getComponent<MyButton>()->methodName, "IcingLeftOver");
     EXPECT_FALSE(host.object("Indicator").activeSelf());
@@ -267,7 +267,7 @@ TEST_P(PackingStation_Twins, TappingTheBoxClosesItAndTheProductIsGone) {
     host.advance(1.0);
     expectNear(at("Gift2"), {0, -1.1f, 0});
     // The grid has just begun its slide, two or three frames in.
-    expectNear(at("RibbonGrid"), {-17, 0, 0}, 1.5f);
+    expectNear(at("RibbonGrid"), kPackingGridGone, 1.5f);
     host.advance(1.05);
     expectNear(at("RibbonGrid"), {-6.5f, 0, 0});
     EXPECT_EQ(PackedGift::box, host.object("Gift2").getComponent<rt::Sprite>()->image);
@@ -288,7 +288,7 @@ TEST_P(PackingStation_Twins, ARibbonFadesInOnTheClosedBoxThenTheNextButtonShows)
     EXPECT_EQ(soundsSince(mark), (Sounds{"side_btn", "hit6", "back_swipe"}));
     EXPECT_EQ(manager().indexPas, 0) << "the ribbon's index now, not the box's";
     host.advance(0.8);
-    expectNear(at("RibbonGrid"), {-17, 0, 0});
+    expectNear(at("RibbonGrid"), kPackingGridGone);
     host.advance(1.0);
     const float halfway = alphaOf("Ribbon0");
     EXPECT_GT(halfway, 0.1f);
