@@ -5,21 +5,18 @@
 //    saved-data folder, written back after each frame that wrote them; the browser's
 //    device; test ads) and a mixer that takes sounds as they arrive.
 // 3. A scene waits for its packs before it loads; the page fetches them after the first
-//    picture and tells us each one that has been unpacked.
+//    picture and tells us each one that has been unpacked, and each failed fetch. A scene
+//    whose pack keeps failing is given up, and the loading scene sends the child on.
 // 4. The first scene is loaded, the host takes the canvas, and main() returns: from
 //    here on the browser calls one frame per animation frame.
 // The functions marked for the page (tb_web_*) let the page's tests read the state and
 // ask the game's guide what a child could do now.
 #include <emscripten.h>
 
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -38,6 +35,7 @@
 #include "platform/backends/web/content_packs.h"
 #include "platform/backends/web/late_sound_mixer.h"
 #include "platform/backends/web/memfs_content.h"
+#include "platform/backends/web/page_options.h"
 #include "platform/backends/web/web_device.h"
 #include "platform/backends/web/web_host.h"
 #include "platform/backends/web/web_storage.h"
@@ -64,68 +62,7 @@ struct WebGame {
 };
 WebGame* running = nullptr;
 
-// What the page's address may ask for (page.js turns ?scene=3&ads=off&offline into
-// "--scene 3 --ads off --offline").
-struct PageOptions {
-    int scene = 0;
-    bool testAds = true;
-    std::optional<bool> online;
-    // For a scene opened on its own: the product (0 cake, 1 donut) and recipe chosen.
-    std::optional<int> product, recipe;
-    // The game's clock runs this many times faster (tests only; 1 as a child plays).
-    double speed = 1;
-};
-
-bool parseInt(std::string_view text, int low, int high, int& out) {
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
-        return false;
-    out = value;
-    return true;
-}
-
-std::optional<std::string> parsePageOptions(int argc, char** argv, PageOptions& out) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        int number = 0;
-        if (arg == "--scene" && value) {
-            if (!parseInt(value, 0, 999, number))
-                return "scene must be a build index, not \"" + std::string(value) + "\"";
-            out.scene = number;
-            ++i;
-        } else if ((arg == "--product" || arg == "--recipe" || arg == "--speed") && value) {
-            const bool product = arg == "--product", recipe = arg == "--recipe";
-            if (!parseInt(value,
-                          product  ? 0
-                          : recipe ? 0
-                                   : 1,
-                          product  ? 1
-                          : recipe ? 2
-                                   : 8,
-                          number))
-                return std::string(arg.substr(2)) + " out of range: \"" + value + "\"";
-            if (product) out.product = number;
-            if (recipe) out.recipe = number;
-            if (arg == "--speed") out.speed = number;
-            ++i;
-        } else if (arg == "--ads" && value &&
-                   (std::string_view(value) == "off" || std::string_view(value) == "test")) {
-            out.testAds = std::string_view(value) == "test";
-            ++i;
-        } else if (arg == "--online" || arg == "--offline") {
-            out.online = arg == "--online";
-        } else {
-            return "unknown option \"" + std::string(arg) +
-                   "\" (the page knows scene=N, ads=off|test, online, offline, product=0|1, "
-                   "recipe=0-2, speed=1-8)";
-        }
-    }
-    return std::nullopt;
-}
-
-void wireServices(WebGame& g, const PageOptions& options) {
+void wireServices(WebGame& g, const rt::PageOptions& options) {
     rt::Engine& engine = g.engine;
     rt::Log& log = engine.log();
     const std::filesystem::path data = rt::web_storage::kDataDir;
@@ -165,19 +102,32 @@ void wireSound(WebGame& g) {
         std::make_unique<rt::LateSoundMixer>(std::move(mixer), std::move(isHere)));
 }
 
+double nowSeconds() {
+    return emscripten_get_now() / 1000.0;
+}
+
 void wirePacks(WebGame& g) {
     // A missing index reads as empty, which the packs report as unreadable.
     rt::ContentError why;
     const auto index = g.content->read("packs.json", why);
     g.packs = rt::ContentPacks(index.value_or(""), g.engine.log());
     g.engine.setSceneReadyGate([&g](int scene) {
-        if (g.packs.sceneReady(scene)) return true;
-        if (g.reportedWaits.insert(scene).second) {
+        const rt::SceneReadiness readiness = g.packs.readiness(scene, nowSeconds());
+        if (readiness == rt::SceneReadiness::Ready) {
+            g.reportedWaits.erase(scene);
+        } else if (readiness == rt::SceneReadiness::Unavailable) {
+            // A network fault, not the game's: the loading scene takes the child on.
+            const auto failing = g.packs.longestFailing(scene, nowSeconds());
+            g.engine.log().warning("web: scene " + std::to_string(scene) + " cannot come: pack \"" +
+                                   failing.first + "\" has failed for " +
+                                   std::to_string(static_cast<int>(failing.second)) + " s");
+            g.reportedWaits.erase(scene);
+        } else if (g.reportedWaits.insert(scene).second) {
             std::string packs;
             for (const auto& p : g.packs.missingFor(scene)) packs += " " + p;
             g.engine.log().info("web: scene " + std::to_string(scene) + " waits for" + packs);
         }
-        return false;
+        return readiness;
     });
 }
 
@@ -195,11 +145,14 @@ const char* kindName(game::GuideAction::Kind kind) {
     return "tap";
 }
 
+// The reason goes to the console and onto the page, for the grown-up who opened it.
 int fail(const std::string& what) {
     std::fprintf(stderr, "error: tinybakery: %s\n", what.c_str());
-    EM_ASM({
-        if (Module.tbFailed) Module.tbFailed();
-    });
+    EM_ASM(
+        {
+            if (Module.tbFailed) Module.tbFailed(UTF8ToString($0));
+        },
+        what.c_str());
     return 1;
 }
 
@@ -211,6 +164,17 @@ EMSCRIPTEN_KEEPALIVE void tb_web_pack_arrived(const char* pack) {
     if (!running) return;
     running->packs.arrived(pack);
     running->engine.log().info(std::string("web: pack \"") + pack + "\" is here");
+}
+
+// A fetch of the pack failed (the page tries it again later, on its own).
+EMSCRIPTEN_KEEPALIVE void tb_web_pack_failed(const char* pack) {
+    if (running) running->packs.failed(pack, nowSeconds());
+}
+
+// The options the page passes on from its address, as JSON (PageOptions::knownAsJson).
+EMSCRIPTEN_KEEPALIVE const char* tb_web_page_options() {
+    static const std::string text = rt::PageOptions::knownAsJson();
+    return text.c_str();
 }
 
 // The returned text lives until the next call.
@@ -270,8 +234,8 @@ EMSCRIPTEN_KEEPALIVE const char* tb_web_touch_point(const char* path) {
 }  // extern "C"
 
 int main(int argc, char** argv) {
-    PageOptions options;
-    if (auto problem = parsePageOptions(argc, argv, options))
+    rt::PageOptions options;
+    if (auto problem = rt::PageOptions::parse(argc, argv, options))
         return fail("the page's address: " + *problem);
 
     running = new WebGame;
@@ -286,7 +250,7 @@ int main(int argc, char** argv) {
         game::SelectionManager::mainIndex = game::DonutSelection::slectedDonut = *options.recipe;
 
     rt::WebHostOptions page;
-    page.clockRate = options.speed;
+    page.framesPerAnimationFrame = options.speed;
     page.images = rt::pngLoader(running->content);
     page.overlay = dynamic_cast<rt::TestAds*>(engine.findService<rt::Ads>());
     std::string error;

@@ -54,20 +54,27 @@ after(async () => {
 });
 
 // A page in a fresh profile. `touch`: a touch screen (taps are touch events); `before`: a
-// function run in the page before any of its own scripts.
-async function open(t, query = "", { touch = false, before = null } = {}) {
+// function run in the page before any of its own scripts; `failing`: a glob of files the
+// server answers with 404; `drawn`: wait for the first picture.
+async function open(t, query = "", { touch = false, before = null, failing = null,
+                                     drawn = true } = {}) {
   const context = await browser.newContext({
     viewport: { width: 1280, height: 720 }, hasTouch: touch, isMobile: false,
   });
   if (before) await context.addInitScript(before);
+  if (failing) await context.route(failing, (route) => route.fulfill({ status: 404 }));
   const page = await context.newPage();
   page.on("console", (m) => consoleLines.push({ test: t.name, type: m.type(), text: m.text() }));
   page.on("pageerror", (e) => consoleLines.push({ test: t.name, type: "error", text: String(e) }));
   await page.goto(baseUrl + query);
-  await page.waitForFunction(() => window.tbPage && window.tbPage.firstFrameMs > 0, null,
-                             { timeout: 30000 });
+  if (drawn)
+    await page.waitForFunction(() => window.tbPage && window.tbPage.firstFrameMs > 0, null,
+                               { timeout: 30000 });
   return { page, context };
 }
+
+// Console lines a test expects to be errors (a wrong address is one); none other may be.
+const expectedErrors = [];
 
 
 async function waitForScene(page, scene, seconds = 20) {
@@ -128,8 +135,10 @@ test("the menu is drawn on the canvas, not a blank page", async (t) => {
 });
 
 test("taps through the product and recipe choice reach the mixing station", async (t) => {
-  // The game's clock at three times.
-  const { page, context } = await open(t, "?ads=off&speed=3");
+  // A shared link: mail and messengers add keys the game does not know. The game's clock
+  // at three times.
+  const { page, context } = await open(
+    t, "?utm_source=newsletter&ads=off&speed=3&fbclid=IwAR2x_Fq9vZ&utm_medium=email");
   await waitForScene(page, 0);
   await click(page, "Canvas/Play");
   await waitForScene(page, 8);
@@ -195,6 +204,8 @@ function fadesOf(voices, falling, steps = 4) {
       run = [];
     };
     for (const r of ramps) {
+      // The same gain asked for again (several game frames in one animation frame) is no step.
+      if (run.length && r.value === run.at(-1).value) continue;
       const between = r.value > 0.02 * top && r.value < 0.98 * top;
       const onward = run.length === 0 ||
                      (falling ? r.value < run.at(-1).value : r.value > run.at(-1).value);
@@ -381,7 +392,40 @@ for (const run of playthroughs) {
   });
 }
 
+test("a wrong value of a known option is a sentence on the page, not a blank page", async (t) => {
+  const { page, context } = await open(t, "?ads=off&scene=abc&utm_source=x", { drawn: false });
+  await page.waitForFunction(() => window.tbPage && window.tbPage.failed, null, { timeout: 30000 });
+  assert.ok(await page.isVisible("#problem"), "the reason is not shown");
+  assert.match(await page.textContent("#problem"), /scene must be a build index, not "abc"/);
+  assert.ok(!(await page.isVisible("#waiting")), "the waiting dot breathes on");
+  expectedErrors.push({ test: t.name, text: /the page's address: scene must be/ });
+  await shot(page, "wrong_address");
+  await context.close();
+});
+
+test("a pack that always fails leaves the other scenes playable, and the child is never stuck",
+     async (t) => {
+  // The cake's later stations never come. The guide plays the cake's mixing; the baking
+  // waits until its pack has failed for 20 s, then the child is at the product choice,
+  // picks the donut and plays on.
+  const { page, context } = await open(t, "?ads=off&speed=3&scene=3&product=0&recipe=1",
+                                       { failing: "**/packs/cake_stations.*" });
+  expectedErrors.push({ test: t.name, text: /^Failed to load resource: .* 404/ });  // the browser's
+  const { scenes } = await play(page, { product: 1, recipe: 1, seconds: 150,
+                                        done: (s) => s.includes(8) && s.at(-1) === 3 });
+  assert.deepEqual(scenes.filter((s) => s >= 0 && s !== 1), [3, 8, 9, 3],
+                   `scenes met: ${scenes.join(" ")}`);
+  const { packs, packFailures } = await page.evaluate(() => window.tbPage);
+  assert.ok(packFailures > 1, "the pack was not tried again");
+  assert.ok(packs.includes("donut_stations") && packs.includes("rest") && !packs.includes("cake_stations"),
+            `the packs after it did not come: ${packs}`);
+  const given = consoleLines.filter((l) => l.test === t.name && /scene 4 cannot come/.test(l.text));
+  assert.equal(given.length, 1, "the baking was not given up once");
+  await context.close();
+});
+
 test("the console shows no error", () => {
-  const errors = consoleLines.filter((l) => l.type === "error");
+  const errors = consoleLines.filter((l) => l.type === "error" && !expectedErrors.some(
+    (e) => e.test === l.test && e.text.test(l.text)));
   assert.deepEqual(errors, []);
 });

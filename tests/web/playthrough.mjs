@@ -12,10 +12,6 @@ export async function status(page) {
   return JSON.parse(await page.evaluate(() => Module.ccall("tb_web_status", "string", [], [])));
 }
 
-export async function actions(page) {
-  return JSON.parse(await page.evaluate(() => Module.ccall("tb_web_actions", "string", [], [])));
-}
-
 export function choose(list, scene, { product = 0, recipe = 0 } = {}) {
   let chosen = null;
   for (const a of list) {
@@ -101,13 +97,17 @@ export async function play(page, { product = 0, recipe = 0, touch = false, done,
   const taken = [];
   const until = Date.now() + seconds * 1000;
   while (Date.now() < until) {
-    const { scene } = await status(page);
+    // Read together: a choice made for the scene before would tap the wrong button.
+    const { scene, list } = await page.evaluate(() => ({
+      scene: JSON.parse(Module.ccall("tb_web_status", "string", [], [])).scene,
+      list: JSON.parse(Module.ccall("tb_web_actions", "string", [], [])),
+    }));
     if (scene !== scenes[scenes.length - 1]) {
       scenes.push(scene);
       if (shots) await page.screenshot({ path: join(shots, `${scenes.length - 1}_scene${scene}.png`) });
     }
     if (done(scenes)) return { scenes, taken };
-    const action = choose(await actions(page), scene, { product, recipe });
+    const action = choose(list, scene, { product, recipe });
     if (!action) {
       await page.waitForTimeout(200);
       continue;

@@ -11,10 +11,12 @@ Plan:
 4. Each later pack, in plan order, gets its scenes' images and its sounds, less what
    an earlier part holds; a pack that names nothing takes all that is left.
 5. Written: the page folder to preload (with packs.json, the index the game reads)
-   and one .pack file per later pack, its files one after another.
+   and one .pack file per later pack, its files one after another, named by its
+   content.
 
 Usage: make_packs.py PLAN SOURCE_ASSETS COOKED_ASSETS PAGE_DIR PACKS_DIR
 """
+import hashlib
 import json
 import os
 import shutil
@@ -22,6 +24,8 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from jsonc import read_jsonc  # noqa: E402
+
+SOUND_TYPES = (".wav", ".ogg")
 
 
 def strings_in(value, found):
@@ -57,14 +61,17 @@ def main(plan_file, source, cooked, page_dir, packs_dir):
     scenes_dir = os.path.join(source, "scenes")
     table = read_jsonc(os.path.join(scenes_dir, "scenes.jsonc"))["scenes"]
     sprites = read_jsonc(os.path.join(cooked, "sprites", "manifest.json"))
-    sounds = sorted(f[:-4] for f in os.listdir(os.path.join(cooked, "sounds"))
-                    if f.endswith(".wav"))
+    # A sound is its cooked file, whatever the codec: the name is the file's stem.
+    sound_files = {os.path.splitext(f)[0]: f
+                   for f in os.listdir(os.path.join(cooked, "sounds"))
+                   if os.path.splitext(f)[1] in SOUND_TYPES}
+    sounds = sorted(sound_files)
 
     def image_file(name):
         return "sprites/" + name + ".png"
 
     def sound_file(name):
-        return "sounds/" + name + ".wav"
+        return "sounds/" + sound_files[name]
 
     scene_images = {}
     for index, file in table.items():
@@ -118,16 +125,22 @@ def main(plan_file, source, cooked, page_dir, packs_dir):
         if not files:  # stations still to be made, or all taken before
             continue
         taken.update(files)
-        entries, offset = [], 0
-        pack_file = part["name"] + ".pack"
+        entries, offset, content = [], 0, hashlib.sha256()
+        blobs = []
+        for f in files:
+            with open(os.path.join(cooked, f), "rb") as src:
+                data = src.read()
+            blobs.append(data)
+            content.update(data)
+            entries.append({"path": f, "offset": offset, "size": len(data)})
+            offset += len(data)
+            holder[f] = part["name"]
+        # Named by content: a page never unpacks another build's pack, and a server or a
+        # cache may keep one for good.
+        pack_file = part["name"] + "." + content.hexdigest()[:12] + ".pack"
         with open(os.path.join(packs_dir, pack_file), "wb") as out:
-            for f in files:
-                with open(os.path.join(cooked, f), "rb") as src:
-                    data = src.read()
+            for data in blobs:
                 out.write(data)
-                entries.append({"path": f, "offset": offset, "size": len(data)})
-                offset += len(data)
-                holder[f] = part["name"]
         index["packs"].append({"name": part["name"], "file": pack_file, "bytes": offset,
                                "files": entries})
 

@@ -45,8 +45,14 @@ void Engine::frame(float realSeconds) {
     time_.time += time_.deltaTime;
     ++time_.frameCount;
 
-    if (pendingLoad_ >= 0 && (!sceneReady_ || sceneReady_(pendingLoad_)))  // 1
-        performLoad(std::exchange(pendingLoad_, -1));
+    if (pendingLoad_ >= 0) {  // 1
+        const SceneReadiness readiness =
+            sceneReady_ ? sceneReady_(pendingLoad_) : SceneReadiness::Ready;
+        if (readiness == SceneReadiness::Ready)
+            performLoad(std::exchange(pendingLoad_, -1));
+        else if (readiness == SceneReadiness::Unavailable)
+            failedLoad_ = std::exchange(pendingLoad_, -1);
+    }
     runStarts();  // 2
 
     fixedAccumulator_ += time_.deltaTime;  // 3

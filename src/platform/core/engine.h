@@ -57,8 +57,10 @@ class Engine {
     int failedLoad() const { return failedLoad_; }
     // Whether a scene's content is here yet (a web page fetches later scenes while the
     // game runs). A requested load waits, frame after frame, until its scene is ready;
-    // the current scene goes on meanwhile. Without a gate every scene is ready.
-    void setSceneReadyGate(std::function<bool(int buildIndex)> ready) {
+    // the current scene goes on meanwhile. An unavailable scene fails as a load that
+    // does not build (failedLoad(), nothing logged here: the gate says why), so whoever
+    // asked can send the child elsewhere. Without a gate every scene is ready.
+    void setSceneReadyGate(std::function<SceneReadiness(int buildIndex)> ready) {
         sceneReady_ = std::move(ready);
     }
     // Build index of the active scene, -1 before the first load.
@@ -176,7 +178,7 @@ class Engine {
     std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> services_;
     std::function<void()> frameEndHook_;
     std::function<void(int)> sceneLoadListener_;
-    std::function<bool(int)> sceneReady_;
+    std::function<SceneReadiness(int)> sceneReady_;
     Component* callbackOwner_ = nullptr;
 };
 

@@ -21,6 +21,13 @@ class SceneError : public std::runtime_error {
     std::vector<std::string> problems_;
 };
 
+// What the engine's scene-ready gate says of a requested scene (Engine::setSceneReadyGate).
+enum class SceneReadiness {
+    Ready,        // load it now
+    Waiting,      // its content is on the way: ask again next frame
+    Unavailable,  // its content cannot come: the load fails and the current scene stays
+};
+
 // Builds scenes by build index. The engine asks for the new scene before it
 // unloads the old one, so a scene that fails to build leaves the game where it is.
 class SceneLoader {

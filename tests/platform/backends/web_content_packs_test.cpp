@@ -41,6 +41,34 @@ TEST(ContentPacks, AScenesLoadWaitsForEveryPackItNeedsAndNoLonger) {
     EXPECT_TRUE(packs.sceneReady(3));
 }
 
+TEST(ContentPacks, APackThatKeepsFailingGivesUpOnlyTheScenesThatNeedIt) {
+    using R = rt::SceneReadiness;
+    rt::Log log;
+    log.setEcho(false);
+    rt::ContentPacks packs(kIndex, log);
+    const double giveUp = rt::ContentPacks::kGiveUpSeconds;
+
+    packs.failed("mixing", 100);
+    packs.failed("mixing", 100 + giveUp - 5);  // still the same run of failures
+    packs.failed("choice", 100 + giveUp - 1);
+    EXPECT_EQ(packs.readiness(3, 100 + giveUp - 0.1), R::Waiting);
+    EXPECT_EQ(packs.readiness(3, 100 + giveUp), R::Unavailable)
+        << "counted from the first failure of the run, not the last";
+    EXPECT_EQ(packs.longestFailing(3, 100 + giveUp),
+              (std::pair<std::string, double>{"mixing", giveUp}));
+    EXPECT_EQ(packs.readiness(8, 100 + giveUp), R::Waiting)
+        << "choice has failed for a second only";
+    EXPECT_EQ(packs.readiness(0, 100 + giveUp), R::Ready);
+
+    packs.arrived("choice");
+    EXPECT_EQ(packs.readiness(8, 1000), R::Ready) << "the others go on";
+    packs.arrived("mixing");
+    EXPECT_EQ(packs.readiness(3, 1000), R::Ready) << "a pack that comes at last is used";
+
+    packs.failed("nonsense", 0);
+    EXPECT_EQ(packs.readiness(9, 2000), R::Ready);
+}
+
 TEST(ContentPacks, ABrokenIndexIsAnErrorAndHoldsNoSceneBack) {
     for (const char* index : {"", "{\"packs\": 3}", "{\"packs\": [{\"name\": \"x\"}]}"}) {
         SCOPED_TRACE(index);

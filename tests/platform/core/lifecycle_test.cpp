@@ -104,7 +104,9 @@ TEST_F(LifecycleTest, AwakeBeforeStartParentsFirstThenLoadAtNextFrame) {
 
 TEST_F(LifecycleTest, LoadWaitsWhileItsSceneIsNotReadyAndTheOldSceneGoesOn) {
     bool nextReady = false;
-    engine.setSceneReadyGate([&](int index) { return index == 0 || nextReady; });
+    engine.setSceneReadyGate([&](int index) {
+        return index == 0 || nextReady ? rt::SceneReadiness::Ready : rt::SceneReadiness::Waiting;
+    });
     engine.loadScene(0);
     frame();  // the requester asks for scene 1
     events.clear();
@@ -118,6 +120,26 @@ TEST_F(LifecycleTest, LoadWaitsWhileItsSceneIsNotReadyAndTheOldSceneGoesOn) {
     frame();
     EXPECT_EQ(engine.activeSceneIndex(), 1);
     EXPECT_FALSE(engine.hasPendingLoad());
+}
+
+TEST_F(LifecycleTest, ASceneWhoseContentCannotComeFailsAndTheOldSceneStays) {
+    engine.setSceneReadyGate([&](int index) {
+        return index == 0 ? rt::SceneReadiness::Ready : rt::SceneReadiness::Unavailable;
+    });
+    engine.loadScene(0);
+    frame();  // the requester asks for scene 1
+    frame();
+    EXPECT_EQ(engine.activeSceneIndex(), 0);
+    EXPECT_FALSE(engine.hasPendingLoad()) << "the load is given up, not retried for ever";
+    EXPECT_EQ(engine.failedLoad(), 1);
+    EXPECT_NE(engine.findObject("Parent"), nullptr);
+    EXPECT_TRUE(std::none_of(engine.log().lines().begin(), engine.log().lines().end(),
+                             [](const rt::LogLine& l) { return l.level == rt::LogLevel::Error; }))
+        << "the gate says why; the engine adds no error";
+
+    engine.loadScene(0);  // somewhere the child can go
+    frame();
+    EXPECT_EQ(engine.failedLoad(), -1);
 }
 
 TEST_F(LifecycleTest, KeptObjectSurvivesLoadWithItsState) {

@@ -1,6 +1,9 @@
-// Pack bookkeeping: the index is read once; arrivals are names in a set; a scene is
-// ready when none of the packs it needs is missing.
+// Pack bookkeeping: the index is read once; arrivals are names in a set, runs of
+// failures the time of their first; a scene is ready when none of the packs it needs
+// is missing, and cannot come once a missing one has failed for long enough.
 #include "platform/backends/web/content_packs.h"
+
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 
@@ -35,6 +38,14 @@ ContentPacks::ContentPacks(std::string_view indexJson, Log& log) {
 void ContentPacks::arrived(std::string_view pack) {
     for (const auto& p : packs_)
         if (p.name == pack) arrived_.insert(p.name);
+    if (const auto it = failingSince_.find(pack); it != failingSince_.end())
+        failingSince_.erase(it);
+}
+
+void ContentPacks::failed(std::string_view pack, double now) {
+    if (hasArrived(pack)) return;
+    for (const auto& p : packs_)
+        if (p.name == pack) failingSince_.try_emplace(p.name, now);
 }
 
 std::vector<std::string> ContentPacks::missingFor(int scene) const {
@@ -52,6 +63,22 @@ std::vector<std::string> ContentPacks::missingFor(int scene) const {
 
 bool ContentPacks::sceneReady(int scene) const {
     return missingFor(scene).empty();
+}
+
+std::pair<std::string, double> ContentPacks::longestFailing(int scene, double now) const {
+    std::pair<std::string, double> longest{"", 0.0};
+    for (const auto& pack : missingFor(scene))
+        if (const auto it = failingSince_.find(pack); it != failingSince_.end())
+            if (now - it->second > longest.second || longest.first.empty())
+                longest = {pack, now - it->second};
+    return longest;
+}
+
+SceneReadiness ContentPacks::readiness(int scene, double now) const {
+    if (sceneReady(scene)) return SceneReadiness::Ready;
+    const auto [pack, seconds] = longestFailing(scene, now);
+    return !pack.empty() && seconds >= kGiveUpSeconds ? SceneReadiness::Unavailable
+                                                      : SceneReadiness::Waiting;
 }
 
 }  // namespace rt

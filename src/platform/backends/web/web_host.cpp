@@ -126,7 +126,9 @@ std::unique_ptr<WebHost> WebHost::create(Engine& engine, WebHostOptions options,
     if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS)
         host->hidden_ = visibility.hidden != 0;
 
-    engine.setFrameEndHook([self] { self->drawNow(); });
+    engine.setFrameEndHook([self] {
+        if (self->drawThisFrame_) self->drawNow();
+    });
     host->last_ = emscripten_get_now() / 1000.0;
     return host;
 }
@@ -182,7 +184,12 @@ void WebHost::step() {
     if (held) {
         drawNow();
     } else {
-        engine_.frame(static_cast<float>(dt * options_.clockRate));  // draws in the frame-end hook
+        const int frames = std::max(1, options_.framesPerAnimationFrame);
+        for (int i = 0; i < frames; ++i) {
+            drawThisFrame_ = i == frames - 1;
+            engine_.frame(static_cast<float>(dt));  // draws in the frame-end hook
+        }
+        drawThisFrame_ = true;
         ++framesRun_;
     }
     web_storage::flushIfWritten();  // what this frame wrote is saved before the tab can close

@@ -25,9 +25,10 @@ struct WebHostOptions {
     // The drawing buffer follows the canvas's CSS size times the device's pixel ratio,
     // up to this ratio: sharper on a phone, without four times the pixels of a 4K screen.
     double maxPixelRatio = 2.0;
-    // Real seconds times this are the game's frame time: above 1 only to play a test
-    // faster (the engine still caps a frame at 0.1 s).
-    double clockRate = 1.0;
+    // Engine frames per animation frame, each of the real time elapsed, only the last
+    // drawn: above 1 only to play a test faster (the game sees ordinary frames, and
+    // drawing, the costly part of a software-rendered browser, is not repeated).
+    int framesPerAnimationFrame = 1;
 };
 
 // The browser host: a WebGL 1 context on the page's canvas drawn by the shared GLES2
@@ -35,9 +36,9 @@ struct WebHostOptions {
 // animation frame of the browser. Each animation frame:
 // 1. the drawing buffer follows the canvas's size (the window resized, the device
 //    turned); the game's view is fitted into it as on the desktop;
-// 2. the engine runs one frame on the real time elapsed and draws in its frame-end
-//    hook, unless the overlay (test ads) holds the game, when only the picture is drawn
-//    and sound is held (Audio::hostPass, every frame);
+// 2. the engine runs one frame on the real time elapsed (several for a faster test)
+//    and draws in its frame-end hook, unless the overlay (test ads) holds the game, when
+//    only the picture is drawn and sound is held (Audio::hostPass, every frame);
 // 3. the time the frame's work took goes into a ring of recent frames (a figure the
 //    browser tests read back; nothing in the game depends on it).
 // Events arrive between animation frames: mouse button 0 is finger 0, each touch a
@@ -103,6 +104,7 @@ class WebHost {
     bool contextLost_ = false;
     bool heldByOverlay_ = false;
     bool stopped_ = false;
+    bool drawThisFrame_ = true;
     double last_ = 0;
     double created_ = 0;
     double firstFrameMs_ = -1;

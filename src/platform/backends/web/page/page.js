@@ -1,27 +1,38 @@
 // The page's side of the game, run before the game's module starts. Plan:
 // 1. The page's address becomes the program's options: ?scene=3&ads=off is
-//    "--scene 3 --ads off", ?offline is "--offline".
+//    "--scene 3 --ads off", ?offline is "--offline"; keys the game does not know are
+//    left out. A wrong value stops the game with a sentence on the page.
 // 2. Before main(): the saved-data folder /data is an IndexedDB file system, loaded
 //    from the browser's store first, so the game reads its settings as they were.
 //    Module.tbFlushData writes it back; two write-backs never overlap, a request
 //    during one runs after it.
 // 3. Log lines keep their level in the console: "error: ..." is console.error.
 // 4. After the first picture the packs of packs.json are fetched one after another
-//    and unpacked under /assets; each is then announced to the game. A failed fetch
-//    is tried again, sooner at first, at most every 10 seconds.
+//    and unpacked under /assets; each is then announced to the game. A pack that fails
+//    is tried again on its own, sooner at first, at most every 10 seconds, while the
+//    later ones come; the game hears of every failure.
 // 5. window.tbPage holds what the page's tests read: the first picture's time and the
-//    bytes that had come down by then, and the packs unpacked so far;
+//    bytes that had come down by then, the packs unpacked so far, failed pack fetches,
+//    and whether every pack is in;
 //    savedAtStart is the settings file as the store gave it back before main() (null on a
 //    first visit); savedWrites counts finished write-backs.
 var tbPage = (window.tbPage = {firstFrameMs: -1, bytesBeforeFirstPicture: -1, packs: [],
-                               ended: false, failed: false, savedAtStart: null,
-                               savedWrites: 0});
+                               packFailures: 0, allPacksIn: false, ended: false,
+                               failed: false, savedAtStart: null, savedWrites: 0});
 
-Module.arguments = Module.arguments || [];
-new URLSearchParams(location.search).forEach(function(value, key) {
-  Module.arguments.push("--" + key);
-  if (value !== "") Module.arguments.push(value);
-});
+// main() waits for the options: the game names those it knows, and only those are passed
+// on (an address also carries what mail, messengers and shops add: utm_source, fbclid).
+Module.noInitialRun = true;
+Module.onRuntimeInitialized = function() {
+  var known = JSON.parse(Module.ccall("tb_web_page_options", "string", [], []));
+  var args = [];
+  new URLSearchParams(location.search).forEach(function(value, key) {
+    if (!Object.prototype.hasOwnProperty.call(known, key)) return;
+    args.push("--" + key);
+    if (known[key]) args.push(value);
+  });
+  Module.callMain(args);
+};
 
 Module.canvas = document.getElementById("canvas");
 
@@ -77,31 +88,51 @@ function tbUnpack(pack, buffer) {
   Module.ccall("tb_web_pack_arrived", null, ["string"], [pack.name]);
 }
 
-function tbFetchPacks(packs) {
-  var next = 0, delay = 500;
-  function fetchNext() {
-    if (next >= packs.length) return;
-    var pack = packs[next];
-    fetch("packs/" + pack.file)
+// Each pack on its own: the first pack in the index's order that is due comes next; one
+// that fails waits its own time (sooner at first, at most 10 s) while the others go on,
+// and the game hears of each failure (a scene gives up a pack that keeps failing).
+function tbFetchPacks(packs, allIn) {
+  var queue = packs.map(function(pack) { return {pack: pack, due: 0, delay: 500, done: false}; });
+  var busy = false, timer = 0;
+  function next() {
+    if (busy) return;
+    clearTimeout(timer);
+    var now = performance.now();
+    var waiting = queue.filter(function(q) { return !q.done; });
+    if (waiting.length === 0) { allIn(); return; }
+    var due = waiting.find(function(q) { return q.due <= now; });
+    if (!due) {
+      var soonest = Math.min.apply(null, waiting.map(function(q) { return q.due; }));
+      timer = setTimeout(next, soonest - now);
+      return;
+    }
+    busy = true;
+    fetch("packs/" + due.pack.file)
       .then(function(response) {
         if (!response.ok) throw new Error("HTTP " + response.status);
         return response.arrayBuffer();
       })
       .then(function(buffer) {
-        if (buffer.byteLength !== pack.bytes) throw new Error("it came short");
-        tbUnpack(pack, buffer);
-        next++;
-        delay = 500;
-        fetchNext();
+        if (buffer.byteLength !== due.pack.bytes) throw new Error("it came short");
+        tbUnpack(due.pack, buffer);
+        due.done = true;
       })
       .catch(function(error) {
-        console.warn("warning: web: pack " + pack.name + " did not come (" + error.message +
-                     "); trying again");
-        setTimeout(fetchNext, delay);
-        delay = Math.min(delay * 2, 10000);
-      });
+        due.due = performance.now() + due.delay;
+        console.warn("warning: web: pack " + due.pack.name + " did not come (" + error.message +
+                     "); trying again in " + (due.delay / 1000) + " s");
+        due.delay = Math.min(due.delay * 2, 10000);
+        tbPage.packFailures++;
+        Module.ccall("tb_web_pack_failed", null, ["string"], [due.pack.name]);
+      })
+      .then(function() { busy = false; next(); });
   }
-  fetchNext();
+  // Back on the network: whatever failed is tried again now.
+  window.addEventListener("online", function() {
+    queue.forEach(function(q) { q.due = 0; q.delay = 500; });
+    next();
+  });
+  next();
 }
 
 Module.tbFirstFrame = function() {
@@ -109,7 +140,7 @@ Module.tbFirstFrame = function() {
   tbPage.bytesBeforeFirstPicture = tbBytesSoFar();
   document.getElementById("waiting").style.display = "none";
   var index = JSON.parse(FS.readFile("/assets/packs.json", {encoding: "utf8"}));
-  tbFetchPacks(index.packs);
+  tbFetchPacks(index.packs, function() { tbPage.allPacksIn = true; });
 };
 
 Module.tbGameEnded = function() {
@@ -117,7 +148,9 @@ Module.tbGameEnded = function() {
   document.getElementById("again").style.display = "block";
 };
 
-Module.tbFailed = function() {
+Module.tbFailed = function(why) {
   tbPage.failed = true;
   document.getElementById("waiting").style.display = "none";
+  document.getElementById("why").textContent = why;
+  document.getElementById("problem").style.display = "flex";
 };
