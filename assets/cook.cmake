@@ -17,13 +17,16 @@ endif()
 set(tb_cook_sprite ${PROJECT_SOURCE_DIR}/tools/cook_sprite/cook_sprite.cmake)
 
 set(tb_cooked_dir ${CMAKE_BINARY_DIR}/assets)
-# Sprites are drawn at 100 SVG user units per world unit and cooked at twice that, which
-# keeps outlines crisp on phone screens of about 1080 pixels in height. Art as wide as the
-# screen or wider (backgrounds) is soft flat colour that a phone scales without loss, and is
-# most of the pixels: it is cooked at 1x to keep the download and the start-up small.
-set(tb_sprite_zoom 2)
+# Sprites are drawn at 100 SVG user units per world unit, and cooked at the size they are
+# drawn at on a screen 1080 pixels high: the view is 1000 units high (1.08 pixels a unit)
+# and the UI canvas 723 (1.49 pixels a unit), so 1.5 keeps every outline crisp there, with
+# room for the pops and grows that scale a sprite up a little. Art as wide as the screen or
+# wider (backgrounds) is soft flat colour that a phone scales without loss, and is most of
+# the pixels: it is cooked at 1x, and at most 2340 pixels wide (the widest phone's screen).
+set(tb_sprite_zoom 1.5)
 set(tb_wide_sprite_zoom 1)
 set(tb_wide_sprite_units 1600)
+set(tb_widest_sprite_pixels 2340)
 set(tb_cooked)
 
 # Sprites.
@@ -39,6 +42,15 @@ foreach(rel IN LISTS tb_svgs)
   if(svg_head MATCHES "<svg[^>]*[ \t\r\n]width=\"([0-9]+)" AND
      CMAKE_MATCH_1 GREATER_EQUAL tb_wide_sprite_units)
     set(zoom ${tb_wide_sprite_zoom})
+    if(CMAKE_MATCH_1 GREATER tb_widest_sprite_pixels)
+      # Thousandths, as CMake's arithmetic is whole numbers: 2340 / 2720 is 0.860.
+      math(EXPR milli "${tb_widest_sprite_pixels} * 1000 / ${CMAKE_MATCH_1}")
+      string(LENGTH "${milli}" digits)
+      if(digits LESS 3)
+        string(PREPEND milli "0")
+      endif()
+      set(zoom "0.${milli}")
+    endif()
   endif()
   add_custom_command(
     OUTPUT ${png}
@@ -63,6 +75,19 @@ add_custom_command(
   COMMENT "Writing the sprite manifest"
   VERBATIM)
 list(APPEND tb_cooked ${tb_manifest})
+
+# Atlas pages: each scene's sprites packed into a few textures, with the index that maps a
+# sprite's name to its page and rectangle. Redone when a sprite or any scene changes.
+file(GLOB_RECURSE tb_scene_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scenes/*.jsonc)
+set(tb_atlas_index ${tb_cooked_dir}/sprites/atlas.json)
+add_custom_command(
+  OUTPUT ${tb_atlas_index}
+  COMMAND atlas_pack ${CMAKE_CURRENT_SOURCE_DIR}/scenes ${tb_cooked_dir}/sprites ${TB_PNGQUANT}
+  DEPENDS atlas_pack ${tb_manifest} ${tb_scene_files}
+          ${tb_cooked}
+  COMMENT "Packing each scene's sprites into atlas pages"
+  VERBATIM)
+list(APPEND tb_cooked ${tb_atlas_index})
 
 # Sounds: every recipe in assets/sounds but the index.
 set(tb_sounds_src ${CMAKE_CURRENT_SOURCE_DIR}/sounds)

@@ -104,6 +104,15 @@ void Automation::pollAds() {
 }
 
 void Automation::onSceneLoaded(int index) {
+    // The window's draw calls over the visit that has just ended.
+    if (trace_ && drawn_)
+        if (const DrawnFrames d = drawn_(); d.frames > 0)
+            trace_->write("draw-calls", nlohmann::json{{"scene", d.scene},
+                                                       {"frames", d.frames},
+                                                       {"max", d.maxDrawCalls},
+                                                       {"mean", d.meanDrawCalls},
+                                                       {"maxQuads", d.maxQuads}}
+                                            .dump());
     if (trace_) {
         // What is alive once the scene is there: the same at every visit of a scene, unless
         // something of an earlier visit was left over.

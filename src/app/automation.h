@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/automation_hooks.h"
 #include "app/script.h"
 #include "app/script_player.h"
 #include "app/trace.h"
@@ -79,6 +80,7 @@ class Automation final : public rt::Module {
     int deliveries() const { return deliveries_; }
     // Where the game is drawn: how many textures the renderer holds, for the trace.
     void setTextureCounter(std::function<size_t()> counter) { textures_ = std::move(counter); }
+    void setDrawCounter(std::function<DrawnFrames()> counter) { drawn_ = std::move(counter); }
     // Ends the run now (the time limit, the window closed).
     void finish(int code, std::string message);
 
@@ -96,6 +98,7 @@ class Automation final : public rt::Module {
 
     rt::Engine& engine_;
     std::function<size_t()> textures_;
+    std::function<DrawnFrames()> drawn_;
     AutomationConfig config_;
     std::unique_ptr<Trace> trace_;
     ScriptPlayer player_;

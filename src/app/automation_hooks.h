@@ -20,6 +20,15 @@ namespace game {
 // know the game's components, so they live in their own library that only the game program
 // links; test programs that run the app with a component of their own (the window probe)
 // go without. It fills these in when it is linked.
+// How the frames of one visit of a scene were drawn in the window.
+struct DrawnFrames {
+    int scene = -1;
+    long frames = 0;
+    int maxDrawCalls = 0;
+    double meanDrawCalls = 0;
+    int maxQuads = 0;
+};
+
 struct AutomationHooks {
     using Shot = std::function<void(const std::filesystem::path&)>;
     // The game's own modules every mode adds (the idle hint).
@@ -36,6 +45,8 @@ struct AutomationHooks {
     std::function<int(rt::Engine&)> exitCode;
     // The window tells the trace how many textures its renderer holds.
     std::function<void(rt::Engine&, std::function<size_t()>)> countTextures;
+    // And how the visit of the scene that is ending was drawn, for the trace.
+    std::function<void(rt::Engine&, std::function<DrawnFrames()>)> countDrawCalls;
 };
 
 AutomationHooks& automationHooks();

@@ -73,6 +73,8 @@ ParsedOptions parseOptions(std::span<const std::string_view> args) {
             if (!flag(o.version)) return fail("--version takes no value");
         } else if (name == "--fullscreen") {
             if (!flag(o.fullscreen)) return fail("--fullscreen takes no value");
+        } else if (name == "--stats") {
+            if (!flag(o.stats)) return fail("--stats takes no value");
         } else if (name == "--headless") {
             bool seen = false;
             if (!flag(seen)) return fail("--headless takes no value");
@@ -217,6 +219,7 @@ std::string usage(std::string_view program) {
            "Plays Tiny Bakery in a window.\n"
            "\n"
            "  --fullscreen            fill the screen\n"
+           "  --stats                 at the end, print each scene's draw calls per frame\n"
            "  --size WxH              window size in pixels (default 1280x723)\n"
            "  --scene N               start in the scene of build index N (default 0)\n"
            "  --data-dir DIR          keep settings and analytics in DIR\n"

@@ -52,6 +52,7 @@ struct AppOptions {
     bool edgeCheck = false;  // errors for touchable things that wait unseen in the window's edges
     bool help = false;
     bool version = false;
+    bool stats = false;  // in the window: print each scene's draw calls at the end
 };
 
 struct ParsedOptions {

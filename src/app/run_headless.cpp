@@ -156,6 +156,9 @@ const bool registered = [] {
     hooks.countTextures = [](rt::Engine& engine, std::function<size_t()> counter) {
         engine.module<Automation>().setTextureCounter(std::move(counter));
     };
+    hooks.countDrawCalls = [](rt::Engine& engine, std::function<DrawnFrames()> counter) {
+        engine.module<Automation>().setDrawCounter(std::move(counter));
+    };
     return true;
 }();
 

@@ -26,6 +26,15 @@ int windowFailed(const std::string& error) {
                  error.c_str());
     return 1;
 }
+// --stats: how each scene was drawn over the whole run.
+void printDrawStats(const rt::FrameDrawer& drawer) {
+    std::printf("stats: scene  frames  draw calls (max, mean)  quads (max)  textures (MiB, max)\n");
+    for (const auto& [scene, t] : drawer.byScene())
+        std::printf("stats: %5d  %6ld  %10d  %6.2f  %11d  %8.1f\n", scene, t.frames, t.maxDrawCalls,
+                    t.meanDrawCalls(), t.maxQuads,
+                    static_cast<double>(t.maxTextureBytes) / (1024.0 * 1024.0));
+    std::fflush(stdout);
+}
 }  // namespace
 
 int runWindow(const AppOptions& options) {
@@ -83,6 +92,11 @@ int runWindow(const AppOptions& options) {
     if (automated && hooks.countTextures)
         hooks.countTextures(engine,
                             [h = host.get()] { return h->drawer().renderer().residentTextures(); });
+    if (automated && hooks.countDrawCalls)
+        hooks.countDrawCalls(engine, [h = host.get()] {
+            const rt::DrawTally& t = h->drawer().visit();
+            return DrawnFrames{t.scene, t.frames, t.maxDrawCalls, t.meanDrawCalls(), t.maxQuads};
+        });
     if (automated) {
         // The host's own drawing, with a read-back between drawing and showing the frame.
         rt::SdlHost* h = host.get();
@@ -108,6 +122,7 @@ int runWindow(const AppOptions& options) {
                       std::to_string(static_cast<int>(secondsSinceStart() * 1000)) +
                       " ms after start");
     host->run();
+    if (options.stats) printDrawStats(host->drawer());
     // A failing script or a stuck autoplay fails the run here as it does headless.
     return automated && hooks.exitCode ? hooks.exitCode(engine) : 0;
 }

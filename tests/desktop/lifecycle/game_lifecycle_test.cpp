@@ -129,8 +129,9 @@ class GameLifecycle : public testing::Test {
 
 TEST_F(GameLifecycle, TheMenuLosesItsContextInTheBackgroundAndComesBackTheSame) {
     const rt::Image before = picture("menu_before_context_loss");
+    // The background and the menu's atlas pages (what it opens on, its panels and prompts).
     const auto resident = renderer().residentImages();
-    ASSERT_GT(resident.size(), 10u);
+    ASSERT_GE(resident.size(), 4u);
     const auto frames = engine.time().frameCount;
 
     push(SDL_APP_WILLENTERBACKGROUND);

@@ -9,6 +9,7 @@
 #include "platform/backends/common/screen_overlay.h"
 #include "platform/core/engine.h"
 #include "platform/effects/particle_effect.h"
+#include "platform/render/atlas_index.h"
 #include "platform/render/render_model.h"
 #include "platform/render/sprite.h"
 #include "platform/render/ui.h"
@@ -30,6 +31,7 @@ void SceneAssets::prepare(bool newScene) {
     waiting_.clear();
     shown_.clear();
     hidden_.clear();
+    engine_.module<AtlasIndex>().select(engine_.activeSceneIndex());
     // A new scene wants other images; a renderer taking over wants the ones on their way.
     if (prefetcher_ && newScene) prefetcher_->dropUntaken();
     engine_.forEachObject([&](GameObject& object) {
@@ -50,6 +52,29 @@ void SceneAssets::prepare(bool newScene) {
                 mixer.preload(a->clip);
         }
     });
+    // With an atlas, what loads is the page a sprite lies in: each file once, in the order
+    // its first sprite came, and a page the scene opens on before the rest.
+    AtlasIndex& atlas = engine_.module<AtlasIndex>();
+    const auto toFiles = [&](std::vector<std::string>& names, const std::vector<std::string>& pages,
+                             const std::vector<std::string>* before) {
+        std::vector<std::string> files(pages.begin(), pages.end());
+        for (const std::string& name : names) {
+            const std::string_view file = atlas.fileOf(name);
+            if (std::find(files.begin(), files.end(), file) == files.end())
+                files.emplace_back(file);
+        }
+        if (before)
+            files.erase(std::remove_if(files.begin(), files.end(),
+                                       [&](const std::string& f) {
+                                           return std::find(before->begin(), before->end(), f) !=
+                                                  before->end();
+                                       }),
+                        files.end());
+        names = std::move(files);
+    };
+    toFiles(shown_, atlas.firstPages(), nullptr);
+    toFiles(hidden_, atlas.laterPages(), &shown_);
+
     auto resident = [&](const std::string& name) {
         return renderer_ && renderer_->isResident(name);
     };
@@ -109,11 +134,20 @@ FrameDrawer::FrameDrawer(Engine& engine, ImageLoader images, ScreenOverlay* over
     Log& log = engine.log();
     renderer_ = std::make_unique<Renderer>(
         std::move(images), [&log](std::string_view message) { log.error(message); });
+    renderer_->setAtlas(&engine.module<AtlasIndex>());
     engine_.module<SceneAssets>().setRenderer(renderer_.get());
 }
 
 FrameDrawer::~FrameDrawer() {
     engine_.module<SceneAssets>().setRenderer(nullptr);
+}
+
+void DrawTally::add(const RenderStats& frame, std::size_t textureBytes) {
+    ++frames;
+    drawCalls += frame.drawCalls;
+    maxDrawCalls = std::max(maxDrawCalls, frame.drawCalls);
+    maxQuads = std::max(maxQuads, frame.quads);
+    maxTextureBytes = std::max(maxTextureBytes, textureBytes);
 }
 
 const DrawList& FrameDrawer::lastList() const {
@@ -125,6 +159,16 @@ void FrameDrawer::draw(int widthPx, int heightPx) {
     DrawList& list = engine_.module<RenderModel>().build();
     if (overlay_) overlay_->appendTo(list);
     renderer_->draw(list, widthPx, heightPx);
+    const int scene = engine_.activeSceneIndex();
+    if (!sceneTally_ || visit_.scene != scene) {
+        visit_ = {};
+        visit_.scene = scene;
+        sceneTally_ = &byScene_[scene];
+        sceneTally_->scene = scene;
+    }
+    const std::size_t bytes = renderer_->residentBytes();
+    visit_.add(renderer_->lastFrame(), bytes);
+    sceneTally_->add(renderer_->lastFrame(), bytes);
     engine_.module<SceneAssets>().warmUp();
 }
 

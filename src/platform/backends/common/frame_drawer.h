@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,21 @@ class SceneAssets final : public Module {
     std::vector<std::string> shown_, hidden_;
 };
 
+// How the frames of a scene were drawn, for the trace and --stats.
+struct DrawTally {
+    int scene = -1;
+    long frames = 0;
+    long long drawCalls = 0;
+    int maxDrawCalls = 0;
+    int maxQuads = 0;
+    std::size_t maxTextureBytes = 0;  // pixels on the GPU, the most at once
+
+    void add(const RenderStats& frame, std::size_t textureBytes);
+    double meanDrawCalls() const {
+        return frames ? static_cast<double>(drawCalls) / static_cast<double>(frames) : 0;
+    }
+};
+
 // One frame's picture: the render model's draw list, the host's overlay on top
 // (test ads), drawn by the GLES2 renderer into the current framebuffer. Needs
 // a current GL context for its whole life.
@@ -67,6 +83,9 @@ class FrameDrawer {
     void draw(int widthPx, int heightPx);
 
     Renderer& renderer() { return *renderer_; }
+    // The frames of this visit of the scene, and of every scene over the whole run.
+    const DrawTally& visit() const { return visit_; }
+    const std::map<int, DrawTally>& byScene() const { return byScene_; }
     // What the last draw() drew (its aspect is the fitted view's).
     const DrawList& lastList() const;
 
@@ -74,6 +93,9 @@ class FrameDrawer {
     Engine& engine_;
     ScreenOverlay* overlay_;
     std::unique_ptr<Renderer> renderer_;
+    DrawTally visit_;
+    std::map<int, DrawTally> byScene_;
+    DrawTally* sceneTally_ = nullptr;
 };
 
 }  // namespace rt

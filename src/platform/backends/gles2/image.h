@@ -9,11 +9,13 @@
 
 namespace rt {
 
-// Straight-alpha RGBA8 pixels, rows from the top of the image down.
+// RGBA8 pixels, rows from the top of the image down; straight alpha unless a loader has
+// premultiplied them already (to scale them, say).
 struct Image {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;
+    bool premultiplied = false;
 
     bool valid() const {
         return width > 0 && height > 0 &&

@@ -196,22 +196,22 @@ void Renderer::reportOnce(std::string_view image, const std::string& why) {
           "); drawing a placeholder");
 }
 
-GLuint Renderer::upload(const Image& image) {
-    // Premultiplied once here so linear filtering never bleeds the colour of
-    // transparent pixels into the edges.
-    std::vector<std::uint8_t> pixels(image.rgba);
-    for (std::size_t i = 0; i < pixels.size(); i += 4) {
-        const unsigned a = pixels[i + 3];
-        for (std::size_t c = 0; c < 3; ++c)
-            pixels[i + c] = static_cast<std::uint8_t>((pixels[i + c] * a + 127) / 255);
-    }
-    return makeTexture(image.width, image.height, pixels.data());
+GLuint Renderer::upload(Image& image, bool premultiplied) {
+    // Premultiplied once here (unless the loader did) so linear filtering never bleeds the
+    // colour of transparent pixels into the edges. In place: a page is large.
+    if (!premultiplied)
+        for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+            const unsigned a = image.rgba[i + 3];
+            for (std::size_t c = 0; c < 3; ++c)
+                image.rgba[i + c] = static_cast<std::uint8_t>((image.rgba[i + c] * a + 127) / 255);
+        }
+    return makeTexture(image.width, image.height, image.rgba.data());
 }
 
-GLuint Renderer::loadTexture(std::string_view image) {
+GLuint Renderer::loadTexture(std::string_view file, std::size_t& bytes) {
     std::string why;
     std::optional<Image> pixels;
-    if (loader_) pixels = loader_(image, why);
+    if (loader_) pixels = loader_(file, why);
     if (why.empty()) why = "not found";
     GLuint id = 0;
     if (pixels && !pixels->valid()) {
@@ -219,32 +219,46 @@ GLuint Renderer::loadTexture(std::string_view image) {
     } else if (pixels && std::max(pixels->width, pixels->height) > maxTextureSize_) {
         why = "larger than the GPU's texture limit of " + std::to_string(maxTextureSize_);
     } else if (pixels) {
-        id = upload(*pixels);
+        id = upload(*pixels, pixels->premultiplied);
+        bytes = pixels->rgba.size();
     }
-    if (!id) reportOnce(image, why);
+    if (!id) reportOnce(file, why);
     return id;
 }
 
-GLuint Renderer::textureFor(std::string_view image, bool drawing) {
+GLuint Renderer::textureFor(std::string_view image, bool drawing, const AtlasIndex::Place** place) {
+    *place = nullptr;
     if (image.empty()) return white_;
-    // Runs of quads share an image; skip the hash lookup for them (the first of the run
+    // Runs of quads share an image; skip the lookups for them (the first of the run
     // stamped it).
-    if (lastTexture_ && image == lastImage_) return lastTexture_;
-
-    auto it = textures_.find(image);
-    if (it == textures_.end())
-        it = textures_.emplace(std::string(image), Texture{loadTexture(image), sceneStamp_}).first;
+    if (lastTexture_ && image == lastImage_) {
+        *place = lastPlace_;
+        return lastTexture_;
+    }
+    const AtlasIndex::Place* in = atlas_ ? atlas_->find(image) : nullptr;
+    const std::string_view file = in ? in->page : image;
+    auto it = textures_.find(file);
+    if (it == textures_.end()) {
+        Texture texture;
+        texture.id = loadTexture(file, texture.bytes);
+        texture.sceneStamp = sceneStamp_;
+        it = textures_.emplace(std::string(file), texture).first;
+    }
     it->second.sceneStamp = sceneStamp_;
     if (drawing) it->second.drawStamp = drawStamp_;
     lastImage_ = image;
     lastTexture_ = it->second.id ? it->second.id : placeholder_;
+    lastPlace_ = it->second.id ? in : nullptr;
+    *place = lastPlace_;
     return lastTexture_;
 }
 
 void Renderer::preload(std::string_view image) {
-    textureFor(image, false);
+    const AtlasIndex::Place* place = nullptr;
+    textureFor(image, false, &place);
     lastImage_ = {};  // `image` may not outlive this call
     lastTexture_ = 0;
+    lastPlace_ = nullptr;
 }
 
 void Renderer::releaseUnused() {
@@ -282,11 +296,12 @@ std::size_t Renderer::contextLost() {
     indexCapacityQuads_ = 0;
     lastImage_ = {};
     lastTexture_ = 0;
+    lastPlace_ = nullptr;
     createGlObjects();
     std::size_t restored = 0;
     for (auto& [name, texture] : textures_) {
         if (!texture.id) continue;  // it failed before: the placeholder still stands in
-        texture.id = loadTexture(name);
+        texture.id = loadTexture(name, texture.bytes);
         if (texture.id) ++restored;
     }
     return restored;
@@ -311,13 +326,21 @@ std::size_t Renderer::residentTextures() const {
 }
 
 bool Renderer::isResident(std::string_view image) const {
-    auto it = textures_.find(image);
+    auto it = textures_.find(atlas_ ? atlas_->fileOf(image) : image);
     return it != textures_.end() && it->second.id != 0;
+}
+
+std::size_t Renderer::residentBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [name, texture] : textures_)
+        if (texture.id) bytes += texture.bytes;
+    return bytes;
 }
 
 void Renderer::append(const DrawQuad& quad, Pass pass, MaskInteraction mask, bool clipped,
                       const Affine2& viewToWindow) {
-    const GLuint texture = textureFor(quad.image, true);
+    const AtlasIndex::Place* place = nullptr;
+    const GLuint texture = textureFor(quad.image, true, &place);
     const int index = static_cast<int>(vertices_.size() / 4);
     Batch* last = batches_.empty() ? nullptr : &batches_.back();
     if (last && last->texture == texture && last->pass == pass && last->mask == mask &&
@@ -340,9 +363,15 @@ void Renderer::append(const DrawQuad& quad, Pass pass, MaskInteraction mask, boo
         const Vec2 p = toClip.apply({corner[0], corner[1]});
         v.x = p.x;
         v.y = p.y;
-        v.u = lerp(quad.uvMin.x, quad.uvMax.x, corner[0]);
+        float u = lerp(quad.uvMin.x, quad.uvMax.x, corner[0]);
         // Images are uploaded top row first, so GL's t runs downwards from the top.
-        v.v = 1.0f - lerp(quad.uvMin.y, quad.uvMax.y, corner[1]);
+        float t = 1.0f - lerp(quad.uvMin.y, quad.uvMax.y, corner[1]);
+        if (place) {
+            u = lerp(place->u0, place->u1, u);
+            t = lerp(place->v0, place->v1, t);
+        }
+        v.u = u;
+        v.v = t;
         vertices_.push_back(v);
     }
 }
@@ -399,6 +428,7 @@ void Renderer::draw(const DrawList& list, int windowWidthPx, int windowHeightPx)
         append(q, Pass::Color, MaskInteraction::None, true, viewToWindow);
     lastImage_ = {};  // the names belong to `list`
     lastTexture_ = 0;
+    lastPlace_ = nullptr;
 
     // The whole window first: what lies outside the viewport is the bars.
     glDisable(GL_SCISSOR_TEST);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/backends/gles2/image.h"
+#include "platform/render/atlas_index.h"
 #include "platform/render/draw_list.h"
 
 namespace rt {
@@ -41,6 +42,9 @@ struct RenderStats {
 // construction and destruction included; it draws into whatever framebuffer
 // is bound.
 //
+// With an atlas index, a sprite of the scene's pages is drawn from its page (one texture
+// for many sprites, so one draw call for a run of them); anything else from its own file.
+//
 // Textures are loaded on first use and tracked per scene: call beginScene()
 // when a scene starts; a texture that is not drawn or preloaded during a whole
 // scene is released at the following beginScene(). To drop the old scene's
@@ -61,8 +65,13 @@ class Renderer {
     // whole window, then masks, world and overlay clipped to the fitted viewport.
     void draw(const DrawList& list, int windowWidthPx, int windowHeightPx);
 
+    // Where sprites are found in pages; null (the default) draws each from its own file.
+    // The index must outlive the renderer; its selected scene says which pages count.
+    void setAtlas(const AtlasIndex* atlas) { atlas_ = atlas; }
+
     void beginScene();
-    // Loads the image now (so the first frame does not) and keeps it for this scene.
+    // Loads the image's texture (its page, with an atlas) now, so the first frame does not,
+    // and keeps it for this scene.
     void preload(std::string_view image);
     // Releases every texture not used since the last beginScene().
     void releaseUnused();
@@ -81,11 +90,14 @@ class Renderer {
     // False when the shaders could not be built; draw() then does nothing.
     bool ready() const { return spriteProgram_.id != 0 && maskProgram_.id != 0; }
     const RenderStats& lastFrame() const { return stats_; }
-    // Images with a texture on the GPU (failed ones, drawn as the placeholder, do not count).
+    // Textures on the GPU (failed ones, drawn as the placeholder, do not count).
     std::size_t residentTextures() const;
+    // Whether the image's texture (its page, with an atlas) is on the GPU.
     bool isResident(std::string_view image) const;
-    // The names of the images with a texture on the GPU.
+    // The files (images and pages) with a texture on the GPU.
     std::vector<std::string> residentImages() const;
+    // Bytes of pixels on the GPU.
+    std::size_t residentBytes() const;
 
   private:
     struct Vertex {
@@ -103,6 +115,7 @@ class Renderer {
     };
     struct Texture {
         GLuint id = 0;  // 0: the image failed and the placeholder stands in
+        std::size_t bytes = 0;
         unsigned sceneStamp = 0;
         unsigned drawStamp = 0;  // the draw() that last used it
     };
@@ -118,10 +131,11 @@ class Renderer {
     };
 
     void createGlObjects();
-    GLuint textureFor(std::string_view image, bool drawing);
-    // Loads the image and uploads it; 0 (reported once) when it cannot.
-    GLuint loadTexture(std::string_view image);
-    GLuint upload(const Image& image);
+    // The texture `image` is drawn from, and where in it (null: the whole texture).
+    GLuint textureFor(std::string_view image, bool drawing, const AtlasIndex::Place** place);
+    // Loads the file and uploads it; 0 (reported once) when it cannot.
+    GLuint loadTexture(std::string_view file, std::size_t& bytes);
+    GLuint upload(Image& image, bool premultiplied);
     // `viewToWindow` takes the quad from the view's clip space to the window's.
     void append(const DrawQuad& quad, Pass pass, MaskInteraction mask, bool clipped,
                 const Affine2& viewToWindow);
@@ -132,6 +146,7 @@ class Renderer {
 
     ImageLoader loader_;
     ErrorSink onError_;
+    const AtlasIndex* atlas_ = nullptr;
     Program spriteProgram_, maskProgram_;
     GLuint vertexBuffer_ = 0, indexBuffer_ = 0;
     GLuint white_ = 0, placeholder_ = 0;
@@ -150,6 +165,7 @@ class Renderer {
     // The previous quad's image (valid only inside draw()) and its texture.
     std::string_view lastImage_;
     GLuint lastTexture_ = 0;
+    const AtlasIndex::Place* lastPlace_ = nullptr;
     RenderStats stats_;
 };
 
