@@ -112,9 +112,10 @@ TEST(AtlasPictures, EverySceneLooksTheSameFromItsPagesAsFromItsFiles) {
         rt::writePng(shots / (stem + "_files.png"), files);
 
         const Difference d = compare(paged_, files);
-        std::printf("figure: scene %d: %d draw calls from pages, %d from files; mean difference "
-                    "%.3f, %.4f%% of pixels over %d\n",
-                    index, pageCalls, fileCalls, d.meanDelta, d.farShare * 100, kFar);
+        std::printf(
+            "figure: scene %d: %d draw calls from pages, %d from files; mean difference "
+            "%.3f, %.4f%% of pixels over %d\n",
+            index, pageCalls, fileCalls, d.meanDelta, d.farShare * 100, kFar);
         EXPECT_LT(d.meanDelta, 0.25) << "max " << d.maxDelta;
         EXPECT_LT(d.farShare, 0.0005) << "max " << d.maxDelta;
         EXPECT_LE(pageCalls, fileCalls);
