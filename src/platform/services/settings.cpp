@@ -3,6 +3,7 @@
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -22,10 +23,40 @@ struct ParsedSettings {
     std::string problem;  // empty when the file is good
 };
 
+bool isInt(const nlohmann::json& value) {
+    return value.is_number_integer() &&
+           (value.is_number_unsigned()
+                ? value.get<std::uint64_t>() <=
+                      static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                : value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                      value.get<std::int64_t>() <= std::numeric_limits<int>::max());
+}
+
+// The keys of a file that is not JSON as a whole, read one line at a time as the game
+// writes them ("  \"key\": 12,"): one unreadable number or a stray comma loses only its own
+// line. Anything else on a line (an opening brace, two keys) is not the game's and is left.
+std::map<std::string, int, std::less<>> salvageLines(const std::string& text) {
+    std::map<std::string, int, std::less<>> values;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t first = line.find_first_not_of(" \t");
+        size_t last = line.find_last_not_of(" \t\r");
+        if (first == std::string::npos || line[first] != '"') continue;
+        if (line[last] == ',') --last;
+        nlohmann::json one = nlohmann::json::parse("{" + line.substr(first, last - first + 1) + "}",
+                                                   nullptr, /*allow_exceptions=*/false);
+        if (one.is_discarded() || one.size() != 1) continue;
+        const auto only = one.begin();
+        if (isInt(only.value())) values[only.key()] = only.value().get<int>();
+    }
+    return values;
+}
+
 ParsedSettings parseSettings(const std::string& text) {
     ParsedSettings parsed;
     nlohmann::json json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (json.is_discarded()) {
+        parsed.values = salvageLines(text);
         parsed.problem = "is not valid JSON";
         return parsed;
     }
@@ -35,13 +66,7 @@ ParsedSettings parseSettings(const std::string& text) {
     }
     std::vector<std::string> bad;
     for (const auto& [key, value] : json.items()) {
-        const bool isInt = value.is_number_integer() &&
-                           (value.is_number_unsigned()
-                                ? value.get<std::uint64_t>() <=
-                                      static_cast<std::uint64_t>(std::numeric_limits<int>::max())
-                                : value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-                                      value.get<std::int64_t>() <= std::numeric_limits<int>::max());
-        if (!isInt) {
+        if (!isInt(value)) {
             bad.push_back("\"" + key + "\"");
             continue;
         }
@@ -116,35 +141,68 @@ void Settings::load() {
         return;
     }
     // The damaged original goes aside for inspection; what was sound is kept, and written
-    // back at once so the next start has it too.
+    // back at once so the next start has it too. The original keeps its name until then,
+    // so if the write fails (a full disk) the next start finds it and salvages it again.
     const size_t kept = parsed.values.size();
-    moveCorruptFileAside(parsed.problem, kept);
-    if (kept == 0) return;
+    if (kept == 0) {
+        moveCorruptFileAside(parsed.problem);
+        return;
+    }
+    copyCorruptFileAside(parsed.problem, kept);
     values_ = std::move(parsed.values);
     fileMatchesMemory_ = save();
 }
 
-void Settings::moveCorruptFileAside(std::string_view reason, size_t kept) {
-    const std::filesystem::path& file = *file_;
-    const std::string outcome =
-        kept == 0 ? "starting from defaults"
-                  : "keeping its " + std::to_string(kept) + " good " + (kept == 1 ? "key" : "keys");
+namespace {
+
+// The first free "<file>.corrupt-<n>", or nothing after 9,999 of them.
+std::optional<std::filesystem::path> freeAsideName(const std::filesystem::path& file) {
     std::error_code ec;
     for (int n = 1; n < 10000; ++n) {
         std::filesystem::path aside = file;
         aside += ".corrupt-" + std::to_string(n);
-        if (std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) continue;
-        std::filesystem::rename(file, aside, ec);
+        if (!std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) return aside;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void Settings::moveCorruptFileAside(std::string_view reason) {
+    const std::filesystem::path& file = *file_;
+    const std::string said = "settings: " + file.string() + " " + std::string(reason);
+    std::error_code ec = std::make_error_code(std::errc::file_exists);
+    if (const auto aside = freeAsideName(file)) {
+        std::filesystem::rename(file, *aside, ec);
         if (!ec) {
-            log_.warning("settings: " + file.string() + " " + std::string(reason) +
-                         "; moved it aside to " + aside.string() + " and " + outcome);
+            log_.warning(said + "; moved it aside to " + aside->string() +
+                         " and starting from defaults");
             return;
         }
-        break;
     }
-    log_.warning("settings: " + file.string() + " " + std::string(reason) +
-                 "; could not move it aside (" + ec.message() + "); " + outcome);
+    log_.warning(said + "; could not move it aside (" + ec.message() + "); starting from defaults");
     fileMatchesMemory_ = false;
+}
+
+// A second name for the damaged file (a hard link: no room needed on a full disk; else a
+// copy), so that the salvaged file can replace it under its own name in one atomic step.
+void Settings::copyCorruptFileAside(std::string_view reason, size_t kept) {
+    const std::filesystem::path& file = *file_;
+    const std::string said = "settings: " + file.string() + " " + std::string(reason);
+    const std::string outcome =
+        "keeping its " + std::to_string(kept) + " good " + (kept == 1 ? "key" : "keys");
+    std::error_code ec = std::make_error_code(std::errc::file_exists);
+    if (const auto aside = freeAsideName(file)) {
+        std::filesystem::create_hard_link(file, *aside, ec);
+        if (ec) std::filesystem::copy_file(file, *aside, ec);
+        if (!ec) {
+            log_.warning(said + "; kept it aside as " + aside->string() + " and " + outcome);
+            return;
+        }
+        std::error_code ignored;
+        std::filesystem::remove(*aside, ignored);  // a copy cut short is no record
+    }
+    log_.warning(said + "; could not keep it aside (" + ec.message() + "); " + outcome);
 }
 
 bool Settings::save() {

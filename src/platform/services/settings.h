@@ -20,9 +20,12 @@ class Log;
 //
 // A file that cannot be read or does not hold such an object is moved aside
 // (`<file>.corrupt-<n>`) with a warning and the store starts empty; an object with
-// some values that are not ints is moved aside too, but its int values are kept
-// and written back. A failed write is logged as an error naming the file (once
-// while writes keep failing); the value is kept in memory and the next write
+// some values that are not ints is kept aside too, but its int values are kept
+// and written back. So is a file that is not JSON as a whole: its lines that each
+// hold one key with an int, as the store writes them, are kept. The damaged file
+// keeps its name until the salvaged one has replaced it, so a write that fails
+// leaves the old file, and a write that succeeds the new one. A failed write is logged as an error
+// naming the file (once while writes keep failing); the value is kept in memory and the next write
 // tries again.
 class Settings : public Service {
   public:
@@ -53,8 +56,11 @@ class Settings : public Service {
 
   private:
     void load();
-    // `kept`: how many of its keys were sound and are kept.
-    void moveCorruptFileAside(std::string_view reason, size_t kept = 0);
+    // A file with nothing worth keeping: renamed aside.
+    void moveCorruptFileAside(std::string_view reason);
+    // A file with `kept` sound keys: a second name aside, the file left where it is until
+    // the salvaged one replaces it.
+    void copyCorruptFileAside(std::string_view reason, size_t kept);
     bool save();
 
     Log& log_;

@@ -1,7 +1,9 @@
 #include "platform/services/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <functional>
 #include <map>
 #include <utility>
@@ -106,6 +108,76 @@ TEST_F(SettingsTest, ADamagedFileKeepsEveryGoodKeyAndStillGoesAsideForInspection
     EXPECT_EQ(again.getInt("IsWeRated"), 1);
     EXPECT_TRUE(again.hasKey("AdsPopUp"));
     EXPECT_FALSE(std::filesystem::exists(aside(2)));
+}
+
+// The game writes one key a line; a file that is not JSON as a whole still gives back the
+// lines that each hold a good key, and goes aside for inspection.
+TEST_F(SettingsTest, AFileThatIsNotJsonKeepsEveryLineThatHoldsAGoodKey) {
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"a number beyond a double",
+         "{\n  \"AdsPopUp\": 1,\n  \"Volume\": 1e309,\n"
+         "  \"IsWeRated\": 1\n}\n"},
+        {"a trailing comma", "{\n  \"AdsPopUp\": 1,\n  \"IsWeRated\": 1,\n}\n"},
+        {"cut off", "{\n  \"AdsPopUp\": 1,\n  \"IsWeRated\": 1,\n  \"Consen"},
+        {"a stray line and a value that is not an int",
+         "{\n  \"AdsPopUp\": 1,\n  oops\n  \"Volume\": \"loud\",\n  \"IsWeRated\": 1\n}\n"},
+    };
+    for (const auto& [name, damaged] : cases) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all(file());
+        std::filesystem::remove_all(aside(1));
+        log.clear();
+        writeFile(file(), damaged);
+        {
+            Settings settings(log, file());
+            EXPECT_EQ(settings.values(),
+                      (std::map<std::string, int, std::less<>>{{"AdsPopUp", 1}, {"IsWeRated", 1}}));
+            EXPECT_TRUE(logged(LogLevel::Warning, "is not valid JSON"));
+            EXPECT_TRUE(logged(LogLevel::Warning, "keeping its 2 good keys"));
+        }
+        EXPECT_EQ(readFile(aside(1)), damaged);
+        Settings again(log, file());
+        EXPECT_EQ(again.getInt("IsWeRated"), 1);
+        EXPECT_FALSE(std::filesystem::exists(aside(2))) << "written back whole";
+    }
+}
+
+// Writes fail as on a full disk (no byte can be added to a file) while names can still be
+// made and renamed.
+class FullDisk {
+  public:
+    FullDisk() {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit none = saved_;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+        ignoredBefore_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FullDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, ignoredBefore_);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+  private:
+    rlimit saved_{};
+    void (*ignoredBefore_)(int) = nullptr;
+};
+
+TEST_F(SettingsTest, ADamagedFileOnAFullDiskIsStillThereForTheNextStart) {
+    const std::string damaged = R"({"AdsPopUp": 1, "Volume": "loud", "IsWeRated": 1})";
+    writeFile(file(), damaged);
+    {
+        FullDisk full;
+        Settings settings(log, file());
+        EXPECT_EQ(settings.getInt("IsWeRated"), 1);
+        EXPECT_TRUE(logged(LogLevel::Error, file().string()));
+    }
+    EXPECT_EQ(readFile(file()), damaged) << "the salvaged copy could not replace it";
+    Settings again(log, file());
+    EXPECT_EQ(again.getInt("IsWeRated"), 1);
+    EXPECT_EQ(again.getInt("AdsPopUp"), 1);
 }
 
 TEST_F(SettingsTest, EachCorruptFileIsKeptUnderItsOwnName) {
