@@ -4,7 +4,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
+
+#include "platform/scene/scene_file_loader.h"
 
 namespace game {
 
@@ -14,6 +17,45 @@ bool number(std::string_view text, double& out) {
     const char* end = text.data() + text.size();
     auto [p, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && p == end && std::isfinite(out);
+}
+
+std::string shown(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// Why a well-formed line's numbers are more than a run can act on, or nothing.
+std::string beyondBounds(const ScriptLine& line, const std::string& op) {
+    using Op = ScriptLine::Op;
+    auto tooLong = [&](double s) {
+        return op + ": " + shown(s) + " s is longer than a script may ask for (" +
+               shown(kMaxScriptSeconds) + " s)";
+    };
+    switch (line.op) {
+        case Op::Wait:
+        case Op::Drag:
+        case Op::Rub:
+            if (line.a > kMaxScriptSeconds) return tooLong(line.a);
+            break;
+        case Op::UntilScene:
+        case Op::ExpectScene:
+            if (line.a > rt::kMaxBuildIndex)
+                return op + ": there is no scene " + shown(line.a) + " (build indices go up to " +
+                       std::to_string(rt::kMaxBuildIndex) + ")";
+            if (line.op == Op::UntilScene && line.b > kMaxScriptSeconds) return tooLong(line.b);
+            break;
+        case Op::Move:
+        case Op::Touch:
+            if (std::abs(line.a) > kMaxScriptReach || std::abs(line.b) > kMaxScriptReach)
+                return op + ": " + shown(line.a) + " " + shown(line.b) +
+                       " is off any screen (at most " + shown(kMaxScriptReach) +
+                       " world units from the middle)";
+            break;
+        default:
+            break;
+    }
+    return {};
 }
 
 }  // namespace
@@ -99,6 +141,7 @@ std::optional<std::vector<ScriptLine>> parseScript(std::string_view text, std::s
         } else {
             return bad("unknown command \"" + op + "\"");
         }
+        if (const std::string why = beyondBounds(line, op); !why.empty()) return bad(why);
         lines.push_back(std::move(line));
     }
     return lines;

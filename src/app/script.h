@@ -10,6 +10,14 @@
 
 namespace game {
 
+// The longest a command may take: a script that waits longer has a typo, and the run would
+// look stuck (and a count of frames must fit an int).
+inline constexpr double kMaxScriptSeconds = 3600;
+// How far from the middle of the view a finger may go, in world units (the view is about 18
+// wide): well past any screen's edge, far short of where the screen's pixels stop being
+// numbers.
+inline constexpr double kMaxScriptReach = 1000;
+
 // Defaults of the commands whose seconds may be left out.
 inline constexpr double kDefaultUntilTimeout = 60;
 inline constexpr double kDefaultDragSeconds = 0.5;

@@ -19,9 +19,6 @@ void append(std::vector<std::string>& into, std::unordered_set<std::string>& see
         if (seen.insert(p).second) into.push_back(std::move(p));
 }
 
-// Build indices are small; anything larger is a typo.
-constexpr int kMaxBuildIndex = 999;
-
 }  // namespace
 
 SceneFileLoader::SceneFileLoader(std::shared_ptr<const ContentReader> files)

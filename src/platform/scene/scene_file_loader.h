@@ -9,6 +9,9 @@
 
 namespace rt {
 
+// Build indices are small; anything larger is a typo.
+inline constexpr int kMaxBuildIndex = 999;
+
 // Builds scenes from the .jsonc files of the assets folder: the build index
 // table scenes/scenes.jsonc, one file per scene, and prefabs under
 // scenes/prefabs/ (the format is described in docs/scenes.md).
