@@ -1,7 +1,9 @@
 // Loading a scene file: parse, instantiate and bind a generated scene of
 // 1,000 objects (100 groups of a root and 9 children), 200 of them with a
 // component whose fields cover the common kinds: numbers, strings, vectors,
-// colours, enums, lists and references to other objects and components.
+// colours, enums, lists and references to other objects and components. And
+// the parse of one long flat list of objects, at three lengths, to show that
+// it grows with the length.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -120,6 +122,32 @@ void BM_SceneParse_1000Objects(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SceneParse_1000Objects)->Unit(benchmark::kMillisecond);
+
+// One long list of small objects: the parse grows with the list's length, not its square.
+std::string flatScene(int objects) {
+    std::string text = "{\"objects\": [\n";
+    for (int i = 0; i < objects; ++i) {
+        if (i > 0) text += ",\n";
+        text += R"(  {"name": "O)" + std::to_string(i) + R"(", "position": [1, 2], "sprite": {}})";
+    }
+    return text + "\n]}\n";
+}
+
+void BM_SceneParse_FlatList(benchmark::State& state) {
+    const std::string text = flatScene(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::vector<std::string> problems;
+        auto json = rt::parseSceneJson("scenes/flat.jsonc", text, problems);
+        benchmark::DoNotOptimize(json);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SceneParse_FlatList)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,8 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
 #include "platform/scene/scene_file_loader.h"
+#include "platform/scene/scene_json.h"
 
 namespace rt {
 namespace {
@@ -501,6 +506,36 @@ TEST_F(SceneTest, ASceneThatFailsLeavesTheCurrentSceneRunning) {
         engine.log().contains("scenes/bad.jsonc: B: BindProbe.other: path \"Nowhere\" "
                               "leads to no object: there is no root object \"Nowhere\"",
                               LogLevel::Error));
+}
+
+// The scene reader builds its document event by event; it must come out as the parser's
+// own document would, key order included, for every scene and prefab of the game and for a
+// few shapes the game's files lack.
+TEST(SceneJson, ReadsEveryFileAsThePlainParserDoes) {
+    std::vector<std::pair<std::string, std::string>> texts = {
+        {"top-level list of scalars", R"([1, -2, 3.5, 18446744073709551615, true, null, "s"])"},
+        {"lists in lists", R"({"a": [[], [[1], {}], [{"b": [2, {"c": []}]}]], "d": {}})"},
+        {"a key written twice keeps its first place",
+         R"({"x": 1, "y": {"k": 1}, "x": [2, 3], "z": 4})"},
+        {"comments", "// a scene\n{\"objects\": [/* none */]}"},
+        {"a bare number", "42"},
+    };
+    const std::filesystem::path scenes = std::filesystem::path(TB_SOURCE_DIR) / "assets/scenes";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(scenes))
+        if (entry.path().extension() == ".jsonc") {
+            std::ifstream in(entry.path(), std::ios::binary);
+            texts.emplace_back(entry.path().filename().string(),
+                               std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+    ASSERT_GT(texts.size(), 20u);
+    for (const auto& [name, text] : texts) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> problems;
+        const std::optional<Json> read = parseSceneJson(name, text, problems);
+        ASSERT_TRUE(read.has_value()) << testing::PrintToString(problems);
+        const Json plain = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+        EXPECT_EQ(read->dump(), plain.dump());
+    }
 }
 
 }  // namespace
