@@ -57,7 +57,9 @@ using Burst = IcingVariant::Burst;
 constexpr IcingVariant kCircle{true, 0.001f, Burst::hit1, true, true};
 constexpr IcingVariant kRectangle{true, 0.001f, Burst::none, true, false};
 constexpr IcingVariant kCube{true, 0.001f, Burst::hit3, true, false};
-constexpr IcingVariant kDonut{false, 0.01f, Burst::hit1, false, false};
+// The donut has one target where the cake has four at 0.001: at this rate both take about
+// 250 qualifying steps, some five seconds of rubbing, long enough to watch the cream spread.
+constexpr IcingVariant kDonut{false, 0.004f, Burst::hit1, false, false};
 constexpr const IcingVariant* kCakeFamilies[] = {&kCircle, &kRectangle, &kCube};
 
 // Where the cone flies when the icing is done: off the right edge.

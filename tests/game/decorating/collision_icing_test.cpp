@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TargetCase{"Rectangle", true, 1, 1, "IcingLong/Chocolate", "ConeChocolate",
                                1002},
                     TargetCase{"Cube", true, 2, 2, "IcingCube/Lemon", "ConeLemon", 1002},
-                    TargetCase{"Donut", false, 2, 2, "IcingMint", "ConeMint", 102}),
+                    TargetCase{"Donut", false, 2, 2, "IcingMint", "ConeMint", 251}),
     [](const testing::TestParamInfo<TargetCase>& p) { return std::string(p.param.name); });
 
 // The burst that the end of the cone's flight clears: hit1 (circle, donut), none
@@ -198,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Cleared>& p) { return std::string(p.param.name); });
 
 // Steady rubbing with the finger, through the real physics and the scene's targets: the
-// cake's four overlapping targets ice it in about five seconds, the donut's one in two.
+// cake's four overlapping targets ice it in about five seconds, and so does the donut's one
+// at its own rate.
 struct Rubbing {
     const char* name;
     bool cake;
@@ -226,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Products, IcingTarget_Rubbing,
                          testing::Values(Rubbing{"CakeRound", true, 0, "ConeChocolate", 4, 8},
                                          Rubbing{"CakeLong", true, 1, "ConeChocolate", 4, 8},
                                          Rubbing{"CakeCube", true, 2, "ConeChocolate", 4, 8},
-                                         Rubbing{"Donut", false, 1, "ConeChocolate", 1.5, 3}),
+                                         Rubbing{"Donut", false, 1, "ConeChocolate", 4, 8}),
                          [](const testing::TestParamInfo<Rubbing>& p) {
                              return std::string(p.param.name);
                          });
