@@ -62,10 +62,12 @@ void DonutBakingManager::Molds(int index) {
     playSound("Task Complete ");
     rt::Ref<rt::GameObject> mold(element(molds, index));
     rt::tween::moveTo(*mold, kMoldPlaced, 1).onComplete([this, mold] {
-        // A mould that lands after another was tapped comes too late: the choice is made.
-        if (moldTaken_) return;
-        moldIndi->setActive(true);
-        setCollider(*mold, true);
+        // A mould that lands after another was tapped comes too late to be chosen: it lands
+        // with its burst, but shows no hint and takes no tap.
+        if (!moldTaken_) {
+            moldIndi->setActive(true);
+            setCollider(*mold, true);
+        }
         showBurst(hit4);
         playSound("hit4");
     });
