@@ -302,6 +302,7 @@ void Engine::markDestroyed(GameObject& object) {
         }
     });
     detail::visitTree(object, [&](GameObject& o) { o.destroyed_ = true; });
+    objects_.noteDestroyed();
     destroyQueue_.emplace_back(object);
 }
 
@@ -314,6 +315,7 @@ void Engine::destroy(Component& component) {
     if (component.isDestroyed()) return;
     disable(component);
     component.destroyed_ = true;
+    objects_.noteDestroyed();
     destroyQueue_.emplace_back(component);
 }
 

@@ -30,6 +30,7 @@ void ObjectTable::remove(Handle handle) {
     slot.object = nullptr;
     if (++slot.generation == 0) slot.generation = 1;
     free_.push_back(handle.index);
+    ++changes_;
 }
 
 std::string_view ObjectTable::lastName(Handle handle) const {

@@ -33,6 +33,11 @@ class ObjectTable {
     }
     std::string_view lastName(Handle handle) const;
     size_t liveCount() const { return slots_.size() - free_.size(); }
+    // Counts every object marked destroyed or freed: a pointer found through a handle to
+    // an object not destroyed stays good, and the object alive, while this has not changed
+    // (the tweens keep their targets so, without a lookup per step).
+    std::uint64_t changes() const { return changes_; }
+    void noteDestroyed() { ++changes_; }
 
   private:
     struct Slot {
@@ -42,6 +47,7 @@ class ObjectTable {
     };
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_;
+    std::uint64_t changes_ = 0;
 };
 
 }  // namespace rt

@@ -39,28 +39,9 @@ float outElastic(float u, float period) {
 
 }  // namespace
 
-float evaluate(Ease ease, float u) {
+float evaluateCurve(Ease ease, float u) {
     u = std::clamp(u, 0.0f, 1.0f);
     switch (ease) {
-        case Ease::Linear:
-            return u;
-        case Ease::InQuad:
-            return u * u;
-        case Ease::OutQuad:
-            return u * (2 - u);
-        case Ease::InOutQuad:
-            return u < 0.5f ? 2 * u * u : 1 - 2 * (1 - u) * (1 - u);
-        case Ease::InCubic:
-            return u * u * u;
-        case Ease::OutCubic: {
-            const float v = 1 - u;
-            return 1 - v * v * v;
-        }
-        case Ease::InOutCubic: {
-            if (u < 0.5f) return 4 * u * u * u;
-            const float v = 1 - u;
-            return 1 - 4 * v * v * v;
-        }
         case Ease::InSine:
             return 1 - std::cos(u * kPi / 2);
         case Ease::OutSine:
@@ -101,8 +82,9 @@ float evaluate(Ease ease, float u) {
             return outBounce(u);
         case Ease::InOutBounce:
             return u < 0.5f ? (1 - outBounce(1 - 2 * u)) / 2 : (1 + outBounce(2 * u - 1)) / 2;
+        default:  // the polynomials, inline in evaluate()
+            return evaluate(ease, u);
     }
-    return u;
 }
 
 }  // namespace rt

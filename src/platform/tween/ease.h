@@ -28,6 +28,36 @@ enum class Ease : std::uint8_t {
     InOutBounce,
 };
 
-float evaluate(Ease ease, float u);
+// The curves of sines, powers and bounces, out of line; evaluate() calls it for them.
+float evaluateCurve(Ease ease, float u);
+
+// Inline, since every running tween calls it every frame: the polynomials are a few
+// multiplications, the rest go out of line.
+[[gnu::always_inline]] inline float evaluate(Ease ease, float u) {
+    u = u < 0 ? 0 : (u > 1 ? 1 : u);
+    switch (ease) {
+        case Ease::Linear:
+            return u;
+        case Ease::InQuad:
+            return u * u;
+        case Ease::OutQuad:
+            return u * (2 - u);
+        case Ease::InOutQuad:
+            return u < 0.5f ? 2 * u * u : 1 - 2 * (1 - u) * (1 - u);
+        case Ease::InCubic:
+            return u * u * u;
+        case Ease::OutCubic: {
+            const float v = 1 - u;
+            return 1 - v * v * v;
+        }
+        case Ease::InOutCubic: {
+            if (u < 0.5f) return 4 * u * u * u;
+            const float v = 1 - u;
+            return 1 - 4 * v * v * v;
+        }
+        default:
+            return evaluateCurve(ease, u);
+    }
+}
 
 }  // namespace rt

@@ -68,13 +68,14 @@ Tween& Tween::ease(Ease e) {
 Tween& Tween::onStart(Callback<void()> callback) {
     if (owner_)
         if (auto* r = owner_->live(slot_, generation_); r && !r->started)
-            r->onStart = std::move(callback);
+            owner_->hooksOf(*r).onStart = std::move(callback);
     return *this;
 }
 
 Tween& Tween::onComplete(Callback<void()> callback) {
     if (owner_)
-        if (auto* r = owner_->live(slot_, generation_)) r->onComplete = std::move(callback);
+        if (auto* r = owner_->live(slot_, generation_))
+            owner_->hooksOf(*r).onComplete = std::move(callback);
     return *this;
 }
 
@@ -176,6 +177,7 @@ constexpr double kEndSlack = 1e-5;
 
 Tweens::Tweens(Engine& engine) : engine_(engine) {
     records_.reserve(kPrepared);
+    hooks_.reserve(kPrepared);
     free_.reserve(kPrepared);
     order_.reserve(kPrepared);
     pending_.reserve(kPrepared);
@@ -189,6 +191,7 @@ Tween Tweens::create(Kind kind, Object& target, const Goal& goal, float seconds)
     } else {
         slot = static_cast<std::uint32_t>(records_.size());
         records_.emplace_back();
+        hooks_.emplace_back();
     }
     Record& r = records_[slot];
     r.state = updating_ ? State::Pending : State::Running;
@@ -198,6 +201,9 @@ Tween Tweens::create(Kind kind, Object& target, const Goal& goal, float seconds)
     r.target = Ref<Object>(target);
     r.goal = goal;
     r.duration = std::max(0.0f, seconds);
+    r.rate = r.duration > 0 ? 1 / r.duration : 0;
+    r.found = nullptr;
+    r.foundAt = ~std::uint64_t{0};
     r.elapsed = carry_;
     r.createdAt = engine_.time().time;
     Component* owner = engine_.callbackOwner();
@@ -247,8 +253,9 @@ Tweens::Record* Tweens::live(std::uint32_t slot, std::uint32_t generation) {
 void Tweens::finish(Record& r) {
     r.state = State::Dead;
     if (++r.generation == 0) r.generation = 1;
-    r.onStart = nullptr;
-    r.onComplete = nullptr;
+    Hooks& hooks = hooksOf(r);
+    hooks.onStart = nullptr;
+    hooks.onComplete = nullptr;
     r.owner = nullptr;
 }
 
@@ -288,38 +295,49 @@ void Tweens::advanceTweens(float seconds) {
     pending_.clear();
 }
 
+Object* Tweens::targetOf(Record& r) const {
+    const std::uint64_t changes = engine_.objects().changes();
+    if (r.foundAt != changes) {
+        r.found = r.target.get();
+        if (r.found && r.found->isDestroyed()) r.found = nullptr;
+        r.foundAt = changes;
+    }
+    return r.found;
+}
+
 void Tweens::update(std::uint32_t slot, float seconds, double now) {
     Record* r = &records_[slot];
-    Object* target = r->target.get();
-    if (!target || target->isDestroyed()) return finish(*r);
+    Object* target = targetOf(*r);
+    if (!target) return finish(*r);  // destroyed: ends silently
 
     double advance = seconds;
     if (!r->started) {
         r->started = true;
         // The clock runs from creation: made earlier in this frame, nothing has passed yet.
         advance = std::max(0.0, now - r->createdAt);
-        if (r->onStart && ownerGone(*r)) r->onStart = nullptr;
-        if (r->onStart) {
-            Callback<void()> callback = std::exchange(r->onStart, nullptr);
+        Callback<void()>& onStart = hooksOf(*r).onStart;
+        if (onStart && ownerGone(*r)) onStart = nullptr;
+        if (onStart) {
+            Callback<void()> callback = std::exchange(onStart, nullptr);
             const std::uint32_t generation = r->generation;
             runCallback(slot, r->owner.get(), callback, "onStart");
             r = &records_[slot];  // the callback may have made tweens and moved the records
             if (r->generation != generation) return;  // killed by its own onStart
-            target = r->target.get();
-            if (!target || target->isDestroyed()) return finish(*r);
+            target = targetOf(*r);
+            if (!target) return finish(*r);
         }
         capture(*r, *target);
     }
 
     r->elapsed += advance;
     const bool done = r->elapsed >= r->duration - kEndSlack;
-    const float u = done ? 1.0f : static_cast<float>(r->elapsed / r->duration);
+    const float u = done ? 1.0f : static_cast<float>(r->elapsed * r->rate);
     apply(*r, *target, u);
     if (!done) return;
     if (r->kind == Kind::Move || r->kind == Kind::MoveLocal || r->kind == Kind::JumpLocal)
         static_cast<GameObject*>(target)->markArrived();
 
-    Callback<void()> callback = std::move(r->onComplete);
+    Callback<void()> callback = std::move(hooksOf(*r).onComplete);
     if (ownerGone(*r)) callback = nullptr;
     Component* owner = r->owner.get();
     const double overshoot = std::max(0.0, r->elapsed - r->duration);
@@ -386,9 +404,12 @@ void Tweens::apply(const Record& r, Object& target, float u) {
     const float e = evaluate(r.ease, u);
     const float* from = r.from;
     const float* to = r.goal.v;
-    // At the end the goal is written as given, free of rounding.
-    auto mix = [&](int i) { return done ? to[i] : lerp(from[i], to[i], e); };
-    auto mix3 = [&] { return Vec3{mix(0), mix(1), mix(2)}; };
+    // At the end the goal is written as given, free of rounding. All four at once: a loop
+    // the compiler keeps in line and in vector registers.
+    float mixed[4];
+    for (int i = 0; i < 4; ++i) mixed[i] = done ? to[i] : lerp(from[i], to[i], e);
+    auto mix = [&](int i) { return mixed[i]; };
+    auto mix3 = [&] { return Vec3{mixed[0], mixed[1], mixed[2]}; };
 
     switch (r.kind) {
         case Kind::Move:

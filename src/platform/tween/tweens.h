@@ -164,18 +164,30 @@ class Tweens final : public Module {
         bool started = false;
         std::uint32_t generation = 1;
         Ref<Object> target;
+        // The target as last found through `target` (null once destroyed), good while no
+        // object has been destroyed or freed since (`foundAt` is the table's count of those
+        // then): most steps neither look it up nor read it before writing its value.
+        Object* found = nullptr;
+        std::uint64_t foundAt = ~std::uint64_t{0};
         float from[4]{};
         Goal goal;
         double duration = 0;
+        double rate = 0;  // 1 / duration: a multiplication per step instead of a division
         double elapsed = 0;
         double createdAt = 0;  // scaled time
         bool owned = false;    // made in a component's callback: see ownerGone
         Ref<Component> owner;
+    };
+    // A tween's callbacks, by slot beside its record: each is 96 bytes of captures that the
+    // pass seldom touches, and records without them pack tighter in the cache.
+    struct Hooks {
         Callback<void()> onStart;
         Callback<void()> onComplete;
     };
 
     Record* live(std::uint32_t slot, std::uint32_t generation);
+    Hooks& hooksOf(const Record& r) { return hooks_[static_cast<size_t>(&r - records_.data())]; }
+    Object* targetOf(Record& r) const;
     // Advances one tween; its record may move while callbacks run.
     void update(std::uint32_t slot, float seconds, double now);
     void capture(Record& r, Object& target);
@@ -190,6 +202,7 @@ class Tweens final : public Module {
 
     Engine& engine_;
     std::vector<Record> records_;
+    std::vector<Hooks> hooks_;  // by slot
     std::vector<std::uint32_t> free_;
     std::vector<std::uint32_t> order_;    // running, in creation order
     std::vector<std::uint32_t> pending_;  // made during the pass
