@@ -21,6 +21,7 @@
 #include "platform/render/sprite.h"
 #include "platform/services/recording_analytics.h"
 #include "shell/shared_state.h"
+#include "support/feedback_sounds.h"
 
 namespace game::testing_baking {
 
@@ -67,7 +68,7 @@ class OvenScenes : public testing::Test {
     size_t soundMark() const { return host.playedClips().size(); }
     Sounds soundsSince(size_t mark) const {
         const auto all = host.playedClips();
-        return {all.begin() + static_cast<std::ptrdiff_t>(mark), all.end()};
+        return test::withoutFeedback({all.begin() + static_cast<std::ptrdiff_t>(mark), all.end()});
     }
     int reported(std::string_view label) const {
         const auto& events = host.analytics().events();

@@ -18,6 +18,7 @@
 #include "stations/decorating/collision_icing.h"
 #include "stations/decorating/icing_donut_manager.h"
 #include "stations/decorating/icing_manager.h"
+#include "support/feedback_sounds.h"
 
 namespace game::testing_decorating {
 
@@ -63,7 +64,7 @@ class IcingScene : public testing::Test {
     size_t soundMark() const { return host.playedClips().size(); }
     std::vector<std::string> soundsSince(size_t mark) const {
         const auto all = host.playedClips();
-        return {all.begin() + static_cast<std::ptrdiff_t>(mark), all.end()};
+        return test::withoutFeedback({all.begin() + static_cast<std::ptrdiff_t>(mark), all.end()});
     }
 
     rt::Vec3 at(std::string_view path) const { return host.object(path).transform().position(); }

@@ -19,6 +19,7 @@
 #include "shell/my_button.h"
 #include "shell/shared_state.h"
 #include "stations/packing/packing_twins.h"
+#include "support/feedback_sounds.h"
 
 namespace game::testing_packing {
 
@@ -113,7 +114,7 @@ class PackingScene : public testing::Test {
     size_t soundMark() const { return host.playedClips().size(); }
     std::vector<std::string> soundsSince(size_t mark) const {
         const auto all = host.playedClips();
-        return {all.begin() + static_cast<std::ptrdiff_t>(mark), all.end()};
+        return test::withoutFeedback({all.begin() + static_cast<std::ptrdiff_t>(mark), all.end()});
     }
 
     void send(std::string_view handler) {

@@ -26,9 +26,12 @@ TEST_F(AudioManagerTest, HoldsEveryNameTheGameUsesWithACookedClip) {
         // touch feedback: the drag kit's grab and miss, the scenery's poke
         "Grab", "Miss", "Poke",
         // the customer's, when its treat is paid for
-        "Cheer"};
+        "Cheer",
+        // sound while the child works: the refusal, the screen buttons' press, the rub, the
+        // oven and its timer, the trays arriving, the loading room's bubbles
+        "Not Yet", "Press", "Spread", "Oven Hum", "Tick", "Ding", "Pop In", "Bubble"};
     const auto& sounds = audio().sounds;
-    ASSERT_EQ(sounds.size(), 25u);
+    ASSERT_EQ(sounds.size(), 33u);
     std::set<std::string> named;
     for (size_t i = 0; i < sounds.size(); ++i) {
         SCOPED_TRACE("entry " + std::to_string(i) + " \"" + sounds[i].name + "\"");
@@ -47,11 +50,12 @@ TEST_F(AudioManagerTest, TheFixedPositionsHoldWhatTheGameAddressesByPosition) {
     EXPECT_EQ(s[kClickSound].name, "Click");
     EXPECT_EQ(s[kMixingLoop].name, "Mixing");
     EXPECT_EQ(s[kFryLoop].name, "Fry Sound");
-    // Only the music and the two machine loops repeat: nothing stops the other
-    // effects by name, so a loop among them would run until the next loading scene.
+    // Only the music, the two machine loops and the two loops that their own components
+    // stop by name (the cream spreading, the oven's hum) repeat: a loop among the other
+    // effects would run until the next loading scene.
     for (size_t i = 0; i < s.size(); ++i) {
-        const bool mayLoop =
-            i == kMenuMusic || i == kGameplayMusic || i == kMixingLoop || i == kFryLoop;
+        const bool mayLoop = i == kMenuMusic || i == kGameplayMusic || i == kMixingLoop ||
+                             i == kFryLoop || s[i].name == "Spread" || s[i].name == "Oven Hum";
         EXPECT_EQ(s[i].loop, mayLoop) << s[i].name;
         EXPECT_EQ(s[i].playOnAwake, i == kMenuMusic) << s[i].name;
     }

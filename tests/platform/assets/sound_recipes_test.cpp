@@ -105,16 +105,18 @@ synth::Clip renderText(const std::string& text) {
 }
 
 TEST(SoundIndex, NamesEverySoundOfTheGameExactlyOnceInAUsableOrder) {
-    const std::set<std::string> gameNames = {"Back Swipe", "Back Swipe Obj", "Click", "Collision",
-                                             "Egg ", "Egg Cracking", "Fry Sound", "Mixing",
-                                             "Playbtn", "Selection", "Side Btn", "Task Complete ",
-                                             "hit1", "hit2", "hit3", "hit4", "hit5", "hit6", "hit7",
-                                             // touch feedback, after the game's list
-                                             "Grab", "Miss", "Poke",
-                                             // the customer's
-                                             "Cheer"};
+    const std::set<std::string> gameNames = {
+        "Back Swipe", "Back Swipe Obj", "Click", "Collision", "Egg ", "Egg Cracking", "Fry Sound",
+        "Mixing", "Playbtn", "Selection", "Side Btn", "Task Complete ", "hit1", "hit2", "hit3",
+        "hit4", "hit5", "hit6", "hit7",
+        // touch feedback, after the game's list
+        "Grab", "Miss", "Poke",
+        // the customer's
+        "Cheer",
+        // sound while the child works
+        "Not Yet", "Press", "Spread", "Oven Hum", "Tick", "Ding", "Pop In", "Bubble"};
     const auto index = readIndex();
-    ASSERT_EQ(index.size(), 25u);
+    ASSERT_EQ(index.size(), 33u);
     std::set<std::string> effectNames;
     for (const auto& e : index) {
         if (!e.music) {
@@ -143,7 +145,9 @@ TEST(SoundIndex, NamesEverySoundOfTheGameExactlyOnceInAUsableOrder) {
         auto it = renderedRecipes().find(e.clip);
         ASSERT_NE(it, renderedRecipes().end()) << "no recipe for '" << e.name << "'";
         EXPECT_EQ(it->second.recipe.loop, e.loop) << e.name;
-        EXPECT_EQ(e.loop, e.music || e.name == "Mixing" || e.name == "Fry Sound") << e.name;
+        EXPECT_EQ(e.loop, e.music || e.name == "Mixing" || e.name == "Fry Sound" ||
+                              e.name == "Spread" || e.name == "Oven Hum")
+            << e.name;
     }
     const auto recipes = recipeNames();
     EXPECT_EQ(clips, std::set<std::string>(recipes.begin(), recipes.end()))
@@ -223,7 +227,7 @@ TEST(SoundRecipes, LoopsJoinTheirEndToTheirStartWithoutAClick) {
         EXPECT_LT(std::abs(r.clip.samples.front()), 0.03f * peak) << name;
         EXPECT_LT(std::abs(r.clip.samples.back()), 0.03f * peak) << name;
     }
-    EXPECT_EQ(loops, 4) << "two music loops, the mixer and the fryer";
+    EXPECT_EQ(loops, 6) << "two music loops, the mixer, the fryer, the cream and the oven";
 
     // The measure catches a real click: a tone cut in the middle of a cycle.
     std::vector<float> cut(22050);
