@@ -72,6 +72,10 @@ void AudioManager::KillAllSounds() {
     for (size_t i = kClickSound; i < sounds.size(); ++i) sounds[i].source->stop();
 }
 
+void AudioManager::KillAllSounds(float fadeSeconds) {
+    for (size_t i = kClickSound; i < sounds.size(); ++i) sounds[i].source->fadeOut(fadeSeconds);
+}
+
 rt::AudioPlayer& AudioManager::source(int position) const {
     return *sounds.at(static_cast<size_t>(position)).source;
 }

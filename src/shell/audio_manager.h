@@ -48,6 +48,9 @@ class AudioManager final : public rt::Component {
     void BgController(bool play);
     // Stops every entry but the two music tracks.
     void KillAllSounds();
+    // The same, each dying away over `fadeSeconds` so the end of a "done" sound is heard;
+    // every entry counts as stopped at once all the same.
+    void KillAllSounds(float fadeSeconds);
 
     // The player of the entry at `position` (kMenuMusic, kClickSound, ...).
     rt::AudioPlayer& source(int position) const;

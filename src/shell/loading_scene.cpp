@@ -31,6 +31,9 @@ namespace {
 constexpr float kHalfFillSeconds = 2;
 // The menu and gameplay music hand over to each other instead of snapping.
 constexpr float kMusicCrossFadeSeconds = 0.5f;
+// What the last scene started dies away over this long rather than being cut, so the
+// "done" sound of a station is heard to its end as the bar comes.
+constexpr float kCutFadeSeconds = 0.25f;
 
 void crossFade(rt::AudioPlayer& from, rt::AudioPlayer& to) {
     from.fadeOut(kMusicCrossFadeSeconds);
@@ -42,8 +45,9 @@ void LoadingScene::start() {
     applyCameraRule(engine());
     // The home button always asks for an ad and leaves the pacing where it is.
     if (!GameManager::homeBtn) GameManager::Instance().ShowAdsOnScene();
-    // Whatever the last scene started (a click, a fanfare) ends here; the music goes on.
-    AudioManager::instance->KillAllSounds();
+    // Whatever the last scene started (a click, a fanfare) ends here, dying away; the music
+    // goes on.
+    AudioManager::instance->KillAllSounds(kCutFadeSeconds);
     const bool adFollows = GameManager::homeBtn || GameManager::showAds;
     if (engine().service<rt::Device>().isReachable() && adFollows)
         loadingAd->setActive(true);

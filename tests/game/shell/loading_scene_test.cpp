@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -220,6 +221,13 @@ TEST_F(LoadingSceneTest, CutsTheSoundThatLeftTheSceneButNotTheMusic) {
     ASSERT_EQ(host.activeScene(), kLoadingScene);
     EXPECT_FALSE(host.mixer().isClipPlaying("playbtn"));
     EXPECT_TRUE(playing(kMenuMusic));
+    // Cut, but not snapped off: it dies away over a quarter of a second.
+    const auto& events = host.mixer().events();
+    const auto stop = std::find_if(events.rbegin(), events.rend(), [](const auto& e) {
+        return e.kind == rt::HeadlessMixer::EventKind::Stop && e.clip == "playbtn";
+    });
+    ASSERT_NE(stop, events.rend());
+    EXPECT_NEAR(stop->fadeSeconds, 0.25f, 0.01f);
 }
 
 TEST_F(LoadingSceneTest, SetsTheGameAspectWhileTheMainMenuKeepsItsCamera) {
