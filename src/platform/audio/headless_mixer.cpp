@@ -74,13 +74,24 @@ void HeadlessMixer::reapEnded() {
     }
 }
 
+const ClipLevels* HeadlessMixer::levelsOf(std::string_view clip) const {
+    const auto it = levels_.find(clip);
+    return it != levels_.end() ? &it->second : nullptr;
+}
+
 VoiceId HeadlessMixer::start(std::string_view clip, float gain, bool loop) {
     reapEnded();
     const float length = clipLength(clip);
-    Voice voice{nextId_++, std::string(clip), gain, loop, mixerNow(), length};
+    const VoiceId id = nextId_++;
+    const auto gains = budget_.start(id, levelsOf(clip), gain, loop, mixerNow());
+    // Voices started with it in this frame may have been asked to give way.
+    for (const StartBudget::Change& change : gains.subspan(1))
+        for (Voice& v : voices_)
+            if (v.id == change.voice) v.gain = change.gain;
+    Voice voice{id, std::string(clip), gains.front().gain, loop, mixerNow(), length};
     record(EventKind::Play, voice, clock_());
     voices_.push_back(std::move(voice));
-    return voices_.back().id;
+    return id;
 }
 
 void HeadlessMixer::stop(VoiceId id) {
@@ -92,12 +103,14 @@ void HeadlessMixer::stopWithFade(VoiceId id, float seconds) {
     auto it =
         std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == id; });
     if (it == voices_.end()) return;
+    budget_.stop(id);
     // The voice counts as stopped now, as it does in the sounding mixer; its fade is noted.
     record(EventKind::Stop, *it, clock_(), seconds);
     voices_.erase(it);
 }
 
 void HeadlessMixer::setGain(VoiceId id, float gain) {
+    gain = budget_.gainFor(id, gain);
     for (Voice& v : voices_)
         if (v.id == id) {
             v.gain = gain;
@@ -110,6 +123,7 @@ void HeadlessMixer::fade(VoiceId id, float gain, float seconds, bool thenStop) {
         stopWithFade(id, std::max(seconds, kStopFadeSeconds));
         return;
     }
+    gain = budget_.gainFor(id, gain);
     for (Voice& v : voices_)
         if (v.id == id) {
             v.gain = v.gainAt(mixerNow());
@@ -157,6 +171,13 @@ float HeadlessMixer::clipLength(std::string_view clip) {
     } else {
         try {
             seconds = readWavInfo(*content_, soundFile(clip)).seconds();
+            // Its levels too, for the start budget: the whole file, read once.
+            ContentError error;
+            if (const auto bytes = content_->read(soundFile(clip), error))
+                levels_.emplace(
+                    std::string(clip),
+                    levelsOfWav(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()),
+                                          bytes->size())));
         } catch (const std::exception& e) {
             log_.warning("sound clip \"" + std::string(clip) + "\": " + e.what());
         }
@@ -168,6 +189,7 @@ float HeadlessMixer::clipLength(std::string_view clip) {
 
 void HeadlessMixer::update(double) {
     reapEnded();
+    budget_.nextFrame();
 }
 
 void HeadlessMixer::pauseAll() {

@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/audio/clip_levels.h"
 #include "platform/audio/mixer.h"
+#include "platform/audio/start_budget.h"
 
 namespace rt {
 
@@ -17,7 +19,9 @@ class Log;
 
 // A mixer that produces no samples: it knows clip lengths and which voices
 // are sounding, and records every play and stop (unless told not to keep them). The test host and
-// the headless game use it; the automation trace listens to its events.
+// the headless game use it; the automation trace listens to its events. It keeps the start
+// budget of every mixer (start_budget.h) on the levels of the clips it reads, so its gains
+// are the ones a device would play.
 //
 // Voices run on the clock it is given (the engine's unscaled time), so a
 // non-looping clip ends when its length of real time has passed, whatever the
@@ -42,6 +46,10 @@ class HeadlessMixer final : public Mixer {
     HeadlessMixer(Log& log, Clock clock, std::shared_ptr<const ContentReader> content = {});
 
     void setClipLength(std::string clip, float seconds) { lengths_[std::move(clip)] = seconds; }
+    // Levels for a clip that has no file (tests); with them the start budget accounts it.
+    void setClipLevels(std::string clip, ClipLevels levels) {
+        levels_[std::move(clip)] = std::move(levels);
+    }
 
     VoiceId start(std::string_view clip, float gain, bool loop) override;
     void stop(VoiceId voice) override;
@@ -73,6 +81,9 @@ class HeadlessMixer final : public Mixer {
     bool isClipPlaying(std::string_view clip) const;
     int playingCount() const;
     bool paused() const { return paused_; }
+    // The loudest the mix can be over the second after the last start, by the start
+    // budget's accounting.
+    float loudestAhead() const { return budget_.loudestAhead(); }
 
   private:
     struct Voice {
@@ -98,11 +109,14 @@ class HeadlessMixer final : public Mixer {
     void record(EventKind kind, const Voice& voice, double time, float fadeSeconds = 0);
     void stopWithFade(VoiceId voice, float seconds);
     const Voice* find(VoiceId id) const;
+    const ClipLevels* levelsOf(std::string_view clip) const;
 
     Log& log_;
     Clock clock_;
     std::shared_ptr<const ContentReader> content_;
     std::map<std::string, float, std::less<>> lengths_;
+    std::map<std::string, ClipLevels, std::less<>> levels_;
+    StartBudget budget_;
     std::vector<Voice> voices_;
     std::vector<Event> events_;
     std::function<void(const Event&)> listener_;

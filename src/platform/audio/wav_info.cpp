@@ -61,6 +61,7 @@ WavInfo parseWavInfo(std::span<const unsigned char> bytes) {
         } else if (tagIs(chunk, "data")) {
             if (!haveFormat) throw std::runtime_error("the data chunk comes before the fmt chunk");
             info.dataBytes = size;
+            info.dataOffset = at + 8;
             if (info.channels <= 0 || info.sampleRate <= 0 || info.bitsPerSample <= 0)
                 throw std::runtime_error("the fmt chunk has no channels, rate or sample size");
             return info;

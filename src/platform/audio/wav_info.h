@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -15,6 +16,7 @@ struct WavInfo {
     int sampleRate = 0;
     int bitsPerSample = 0;
     std::uint32_t dataBytes = 0;
+    std::size_t dataOffset = 0;  // where the samples start in the file
 
     float seconds() const;
 };

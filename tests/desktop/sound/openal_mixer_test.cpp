@@ -214,6 +214,32 @@ TEST_F(OpenAlMixerTest, ACookedClipOfTheGameSoundsForAboutItsLength) {
     EXPECT_LT(heard.back().end - heard.front().start, length + 0.05);
 }
 
+TEST_F(OpenAlMixerTest, SixEffectsStartedInOneFrameStayUnderFullScale) {
+    const auto cooked = std::make_shared<RwContent>(TB_COOKED_ASSETS);
+    const std::vector<std::string> clips{"hit4",     "task_complete", "collision",
+                                         "side_btn", "hit5",          "hit6"};
+    for (const auto& clip : clips)
+        if (!cooked->exists(soundFile(clip)))
+            GTEST_SKIP() << "the sounds have not been cooked into " << cooked->where("sounds");
+    std::string why;
+    mixer.reset();
+    mixer = OpenAlMixer::open(log, cooked, why);
+    ASSERT_TRUE(mixer) << why;
+    for (const auto& clip : clips) mixer->preload(clip);
+    // At the audio manager's volume, all in one frame: added up as they are they would
+    // reach +4.3 dBFS, and the device's limiter would have to squash them onto full scale.
+    std::vector<VoiceId> voices;
+    for (const auto& clip : clips) voices.push_back(mixer->start(clip, 0.9f, false));
+    for (VoiceId voice : voices) ASSERT_TRUE(waitUntilSilent(voice));
+    const test::Capture capture = finish();
+    const auto heard = capture.heard();
+    ASSERT_FALSE(heard.empty());
+    float peak = 0;
+    for (const Heard& h : heard) peak = std::max(peak, capture.peak(h));
+    EXPECT_LT(peak, 0.95f) << "under full scale with room to spare: nothing clipped or squashed";
+    EXPECT_GT(peak, 0.5f) << "and still a loud moment";
+}
+
 // The largest jump between neighbouring samples: a cut shows as a jump far above
 // what the tone itself moves in one sample (2π·441/22050 of its level).
 float largestStep(const test::Capture& capture) {

@@ -68,7 +68,8 @@ class OvenScenes : public testing::Test {
     size_t soundMark() const { return host.playedClips().size(); }
     Sounds soundsSince(size_t mark) const {
         const auto all = host.playedClips();
-        return test::withoutFeedback({all.begin() + static_cast<std::ptrdiff_t>(mark), all.end()});
+        return test::withoutWorkSounds(
+            {all.begin() + static_cast<std::ptrdiff_t>(mark), all.end()});
     }
     int reported(std::string_view label) const {
         const auto& events = host.analytics().events();

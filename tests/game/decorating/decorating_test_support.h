@@ -64,7 +64,8 @@ class IcingScene : public testing::Test {
     size_t soundMark() const { return host.playedClips().size(); }
     std::vector<std::string> soundsSince(size_t mark) const {
         const auto all = host.playedClips();
-        return test::withoutFeedback({all.begin() + static_cast<std::ptrdiff_t>(mark), all.end()});
+        return test::withoutWorkSounds(
+            {all.begin() + static_cast<std::ptrdiff_t>(mark), all.end()});
     }
 
     rt::Vec3 at(std::string_view path) const { return host.object(path).transform().position(); }

@@ -114,7 +114,8 @@ class PackingScene : public testing::Test {
     size_t soundMark() const { return host.playedClips().size(); }
     std::vector<std::string> soundsSince(size_t mark) const {
         const auto all = host.playedClips();
-        return test::withoutFeedback({all.begin() + static_cast<std::ptrdiff_t>(mark), all.end()});
+        return test::withoutWorkSounds(
+            {all.begin() + static_cast<std::ptrdiff_t>(mark), all.end()});
     }
 
     void send(std::string_view handler) {

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#ifndef __EMSCRIPTEN__
+#include <AL/alext.h>
+#endif
+
 #include "platform/audio/headless_mixer.h"
 #include "platform/audio/wav_info.h"
 #include "platform/backends/common/wav_file.h"
@@ -59,7 +63,14 @@ std::unique_ptr<OpenAlMixer> OpenAlMixer::open(Log& log,
         why = "no sound output device could be opened";
         return nullptr;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    // OpenAL Soft limits its output when asked (on integer output it does so by itself):
+    // the last guard against a mix over full scale, behind the start budget.
+    const ALCint* attributes = nullptr;
+#ifdef ALC_OUTPUT_LIMITER_SOFT
+    const ALCint limited[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    if (alcIsExtensionPresent(device, "ALC_SOFT_output_limiter")) attributes = limited;
+#endif
+    ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
         why = "the sound device refused a context";
         if (context) alcDestroyContext(context);
@@ -109,6 +120,8 @@ const OpenAlMixer::Clip& OpenAlMixer::clip(std::string_view name) {
             loaded.buffer = 0;
         } else {
             loaded.seconds = pcm->seconds();
+            loaded.levels =
+                measureLevels(pcm->data, pcm->channels, pcm->bitsPerSample, pcm->sampleRate);
         }
     } else {
         log_.error("sound: clip \"" + std::string(name) + "\": " + why);
@@ -141,7 +154,13 @@ bool OpenAlMixer::sounding(const Slot& slot) const {
     return state == AL_PLAYING || state == AL_PAUSED;
 }
 
+double OpenAlMixer::playedTime() const {
+    const auto held = heldTotal_ + (paused_ ? Clock::now() - pausedSince_ : Clock::duration{});
+    return std::chrono::duration<double>(Clock::now() - opened_ - held).count();
+}
+
 void OpenAlMixer::release(Slot& slot) {
+    if (slot.voice) budget_.stop(slot.voice);
     alSourceStop(slot.source);
     alSourcei(slot.source, AL_BUFFER, 0);
     slot.voice = 0;
@@ -155,6 +174,7 @@ void OpenAlMixer::applyGain(Slot& slot, float gain) {
 }
 
 void OpenAlMixer::letDie(Slot& slot) {
+    if (slot.voice) budget_.stop(slot.voice);
     slot.voice = 0;
     slot.fading = slot.stopAtEnd = false;
     applyGain(slot, 0);
@@ -211,7 +231,12 @@ VoiceId OpenAlMixer::start(std::string_view name, float gain, bool loop) {
     // Started while sound is held: it waits at its start with the others.
     slot->held = slot->heldPaused = paused_;
     slot->heldAt = 0;
-    applyGain(*slot, gain);
+    const auto gains = budget_.start(slot->voice, &c.levels, gain, loop, playedTime());
+    applyGain(*slot, gains.front().gain);
+    // Voices started with it in this frame, not yet heard, may have been asked to give way.
+    for (const StartBudget::Change& change : gains.subspan(1))
+        if (Slot* other = slotOf(change.voice); other && !other->fading)
+            applyGain(*other, change.gain);
     if (!paused_) alSourcePlay(slot->source);
     return slot->voice;
 }
@@ -223,13 +248,14 @@ void OpenAlMixer::stop(VoiceId voice) {
 void OpenAlMixer::setGain(VoiceId voice, float gain) {
     if (Slot* s = slotOf(voice)) {
         s->fading = false;
-        applyGain(*s, gain);
+        applyGain(*s, budget_.gainFor(voice, gain));
     }
 }
 
 void OpenAlMixer::fade(VoiceId voice, float gain, float seconds, bool thenStop) {
     Slot* s = slotOf(voice);
     if (!s) return;
+    if (!thenStop) gain = budget_.gainFor(voice, gain);
     if (seconds <= kStopFadeSeconds) {
         if (thenStop)
             letDie(*s);
@@ -244,7 +270,10 @@ void OpenAlMixer::fade(VoiceId voice, float gain, float seconds, bool thenStop) 
     s->fadeSeconds = seconds;
     s->fadeStart = Clock::now();
     // The outgoing voice is no longer the game's: it counts as stopped from here.
-    if (thenStop) s->voice = 0;
+    if (thenStop) {
+        budget_.stop(voice);
+        s->voice = 0;
+    }
 }
 
 bool OpenAlMixer::isPlaying(VoiceId voice) const {
@@ -253,6 +282,7 @@ bool OpenAlMixer::isPlaying(VoiceId voice) const {
 }
 
 void OpenAlMixer::update(double) {
+    budget_.nextFrame();
     const auto now = Clock::now();
     for (Slot& s : slots_) {
         if (s.held) {
@@ -304,6 +334,7 @@ void OpenAlMixer::resumeAll() {
     if (!paused_) return;
     paused_ = false;
     const auto heldFor = Clock::now() - pausedSince_;
+    heldTotal_ += heldFor;
     for (Slot& s : slots_) {
         if (!s.held) continue;
         s.held = false;

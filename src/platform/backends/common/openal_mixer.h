@@ -12,7 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/audio/clip_levels.h"
 #include "platform/audio/mixer.h"
+#include "platform/audio/start_budget.h"
 
 namespace rt {
 
@@ -34,6 +36,10 @@ class Log;
 // back where it was noted and plays it from there, rising from silence (the
 // device fades a source in that starts from an offset). A fade in progress
 // stands while held.
+//
+// What starts together is kept under full scale by the start budget (start_budget.h), on
+// the levels of each clip measured as it is decoded; OpenAL Soft's own output limiter,
+// asked for where the device has one, catches whatever the budget's bound lets through.
 class OpenAlMixer final : public Mixer {
   public:
     static constexpr int kMaxSources = 32;
@@ -65,6 +71,7 @@ class OpenAlMixer final : public Mixer {
     struct Clip {
         ALuint buffer = 0;  // 0: the clip could not be loaded (reported once)
         float seconds = 0;
+        ClipLevels levels;
     };
     using Clock = std::chrono::steady_clock;
     struct Slot {
@@ -98,6 +105,8 @@ class OpenAlMixer final : public Mixer {
     // The voice counts as stopped from now; the source goes quiet, then stops.
     void letDie(Slot& slot);
     bool sounding(const Slot& slot) const;
+    // Seconds the voices have played since the mixer opened: time held does not count.
+    double playedTime() const;
 
     Log& log_;
     std::shared_ptr<const ContentReader> content_;
@@ -107,6 +116,9 @@ class OpenAlMixer final : public Mixer {
     std::vector<Slot> slots_;
     VoiceId nextVoice_ = 1;
     std::uint64_t startCounter_ = 0;
+    StartBudget budget_;
+    Clock::time_point opened_ = Clock::now();
+    Clock::duration heldTotal_{};
     bool paused_ = false;
     Clock::time_point pausedSince_{};
     Clock::time_point pauseAt_{};  // when held voices have surely gone quiet
