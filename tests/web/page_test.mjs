@@ -229,7 +229,11 @@ test("the music cross-fades between menu and game, and holds under the card", as
   await waitForScene(page, 8);
   await page.waitForTimeout(1000);  // the cross-fade goes on into the new scene
   const crossFade = rampsByVoice((await record()).slice(menuStart));
-  const out = fadesOf(crossFade, true), into = fadesOf(crossFade, false);
+  // The menu music is the voice that sounded before the tap; the effects the tap started
+  // die away too as the loading scene begins, each on a voice of its own.
+  const menuVoices = rampsByVoice((await record()).slice(0, menuStart));
+  const out = fadesOf(crossFade, true).filter((f) => menuVoices.has(f.voice));
+  const into = fadesOf(crossFade, false);
   assert.equal(out.length, 1, `the menu music dies away in steps: ${JSON.stringify([...crossFade])}`);
   assert.equal(into.length, 1, "the gameplay music rises in steps");
   for (const f of [...out, ...into]) assert.ok(f.seconds > 0.1 && f.seconds < 0.9, `a fade of ${JSON.stringify(f)}`);
