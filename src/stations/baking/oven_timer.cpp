@@ -4,6 +4,7 @@
 #include "platform/effects/particle_effect.h"
 #include "platform/render/sprite.h"
 #include "platform/tween/tweens.h"
+#include "stations/baking/timer_sounds.h"
 #include "stations/common/station_steps.h"
 
 namespace game {
@@ -28,7 +29,13 @@ void particles(const rt::Ref<rt::ParticleEffect>& effect, bool on) {
         effect->stop();
 }
 
+// The dial's sounds, when the scene gives it some.
+TimerSounds* soundsOf(const OvenTimer* t) {
+    return t->clock->getComponent<TimerSounds>();
+}
+
 void timeIsUp(const OvenTimer* t) {
+    if (TimerSounds* sounds = soundsOf(t)) sounds->timeIsUp();
     particles(t->steam, false);
     particles(t->bubble, false);
     spriteOf(*t->red).color = kLampOn;
@@ -48,12 +55,14 @@ void runOvenTimer(const OvenTimer& timer) {
     spriteOf(*t->red).color = kLampDim;
     spriteOf(*t->green).color = kLampOn;
     rt::tween::rotateLocalTo(*t->btnBlue, kSwitchOn, 1).onComplete([t] {
+        if (TimerSounds* sounds = soundsOf(t)) sounds->heatOn();
         particles(t->steam, true);
         particles(t->bubble, true);
         rt::tween::moveTo(*t->clock, kClockShown, 1)
             .onStart([] { playSound("Back Swipe"); })
             .onComplete([t] {
                 rt::tween::rotateLocalTo(*t->needle, kNeedleEnd, kTimerSeconds).onStart([t] {
+                    if (TimerSounds* sounds = soundsOf(t)) sounds->needleStarts(kTimerSeconds);
                     rt::tween::fadeSprite(spriteOf(*t->comesIn), 1, kFadeSeconds);
                     rt::tween::rotateLocalTo(*t->btnBlue, kSwitchOff, kTimerSeconds)
                         .onComplete([t] { timeIsUp(t); });

@@ -10,7 +10,9 @@
 //   4. when the switch is back: steam and bubbles stop, the lamps swap back, the dial
 //      slides away (1 s) and the raw thing fades out (7 s); then the station's own end.
 // From the tap to the end takes 1 + 1 + 10 = 12 s. The twins differ only in the table
-// below: which sprites fade, whether the oil bubbles, and what each does at the end.
+// below: which sprites fade, whether the oil bubbles, and what each does at the end. A
+// dial with TimerSounds (timer_sounds.h) hums from step 2, ticks through step 3 and dings
+// at step 4.
 
 #include <functional>
 
