@@ -1,11 +1,10 @@
+// The game's entry point, in the game's shared library. SDL's Android activity loads the
+// library and calls SDL_main with the command line; on the desktop the launcher (launcher/)
+// does the same, so both run the very same library.
+#include <SDL_main.h>
+
 #include "app/modes.h"
 
-// On Android SDL's Java activity loads the game's library and calls SDL_main: SDL_main.h
-// renames main() to it there. The desktop needs nothing of it.
-#if defined(__ANDROID__)
-#include <SDL_main.h>
-#endif
-
-int main(int argc, char** argv) {
+extern "C" __attribute__((visibility("default"))) int SDL_main(int argc, char** argv) {
     return game::runApp(argc, argv);
 }
