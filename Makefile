@@ -1,10 +1,12 @@
-# Two commands do everything on a fresh machine: `make play` and `make test`.
+# Two commands do everything on a fresh machine: `make play` and `make test`. `make play`
+# builds the game and its content alone, so the first window opens before the tests, the
+# fuzzers, the sanitized tree and the web page are built; `make test` builds the rest.
 PRESET ?= $(if $(CI),ci,dev)
 BUILD := build/$(PRESET)
 GAME := $(BUILD)/src/app/tinybakery
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build play demo test soak fuzz mutations bench lint format clean install package web serve-web
+.PHONY: all deps configure build game play demo test soak fuzz mutations bench lint format clean install package web serve-web
 
 all: build
 
@@ -17,11 +19,17 @@ configure: deps
 build: configure
 	@cmake --build --preset $(PRESET)
 
-play: build
+# The game and the content it reads, nothing else.
+game:
+	@scripts/setup-deps play
+	@cmake --preset $(PRESET) >/dev/null
+	@cmake --build --preset $(PRESET) --target tinybakery
+
+play: game
 	$(GAME) $(ARGS)
 
 # The guide plays by itself in the window (a cake, then a donut, ... by seed).
-demo: build
+demo: game
 	$(GAME) --autoplay --seed $${SEED:-1} $(ARGS)
 
 # The game as a web page in build/web/page, one static folder (docs/web.md).

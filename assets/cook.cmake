@@ -1,6 +1,20 @@
 # Cooking: SVG sprites to PNG, sound recipes to WAV, and the indexes the game reads, all into
 # <build>/assets (never into git). One command per file, so Ninja cooks in parallel and redoes
 # only what changed. The target `cook_assets` builds it all and is part of the default build.
+#
+# A tree given TB_COOKED_DIR (a phone build, the web page, the sanitized tree) takes the
+# content another build cooked and cooks nothing: no host tool is built or run, so a cross
+# build needs none of them.
+if(TB_COOKED_DIR)
+  foreach(index sprites/manifest.json sounds/sounds.jsonc)
+    if(NOT EXISTS ${TB_COOKED_DIR}/${index})
+      message(FATAL_ERROR "TB_COOKED_DIR (${TB_COOKED_DIR}) has no ${index}: build a desktop "
+                          "tree first and name its assets folder (build/<preset>/assets)")
+    endif()
+  endforeach()
+  add_custom_target(cook_assets)
+  return()
+endif()
 
 find_program(TB_RSVG_CONVERT rsvg-convert)
 if(NOT TB_RSVG_CONVERT)

@@ -36,6 +36,8 @@ void setPhoneHints() {
     // background. Not blocking, the loop sees them at once and holds game and sound itself,
     // as it does on the desktop (it waits 100 ms between looks and calls no GL meanwhile).
     SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
+    // A landscape game, either way up, as the manifest says (sensorLandscape).
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
 }
 
 // SDL falls back to a driver that shows nothing (offscreen, dummy) when it reaches no display.
