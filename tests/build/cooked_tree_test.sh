@@ -18,7 +18,7 @@ fi
 status=0
 grep -q "PkgConfig::" "$work/build.ninja" && { echo "FAIL: a pkg-config target is linked"; status=1; }
 plan=$(ninja -C "$work" -t commands tinybakery)
-for unwanted in sound_synth rsvg-convert pngquant "Cooking" "sprite_manifest" scene_lint; do
+for unwanted in sound_synth atlas_pack rsvg-convert pngquant "Cooking" "sprite_manifest" scene_lint; do
   grep -qF "$unwanted" <<<"$plan" && { echo "FAIL: the plan runs or builds $unwanted"; status=1; }
 done
 link=$(ninja -C "$work" -t commands tinybakery_game | tail -1)
