@@ -23,15 +23,15 @@ TEST_F(AudioManagerTest, HoldsEveryNameTheGameUsesWithACookedClip) {
         "Back Swipe", "Back Swipe Obj", "Click", "Collision", "Egg ", "Egg Cracking", "Fry Sound",
         "Mixing", "Playbtn", "Selection", "Side Btn", "Task Complete ", "hit1", "hit2", "hit3",
         "hit4", "hit5", "hit6", "hit7",
-        // touch feedback: the drag kit's grab and miss, the scenery's poke
-        "Grab", "Miss", "Poke",
+        // touch feedback: the drag kit's grab and miss, the scenery's poke and the props' voices
+        "Grab", "Miss", "Poke", "Clink", "Rustle", "Snort", "Bong",
         // the customer's, when its treat is paid for
         "Cheer",
         // sound while the child works: the refusal, the screen buttons' press, the rub, the
         // oven and its timer, the trays arriving, the loading room's bubbles
         "Not Yet", "Press", "Spread", "Oven Hum", "Tick", "Ding", "Pop In", "Bubble"};
     const auto& sounds = audio().sounds;
-    ASSERT_EQ(sounds.size(), 33u);
+    ASSERT_EQ(sounds.size(), 37u);
     std::set<std::string> named;
     for (size_t i = 0; i < sounds.size(); ++i) {
         SCOPED_TRACE("entry " + std::to_string(i) + " \"" + sounds[i].name + "\"");

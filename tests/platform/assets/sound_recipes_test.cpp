@@ -114,9 +114,11 @@ TEST(SoundIndex, NamesEverySoundOfTheGameExactlyOnceInAUsableOrder) {
         // the customer's
         "Cheer",
         // sound while the child works
-        "Not Yet", "Press", "Spread", "Oven Hum", "Tick", "Ding", "Pop In", "Bubble"};
+        "Not Yet", "Press", "Spread", "Oven Hum", "Tick", "Ding", "Pop In", "Bubble",
+        // the props' own voices
+        "Clink", "Rustle", "Snort", "Bong"};
     const auto index = readIndex();
-    ASSERT_EQ(index.size(), 33u);
+    ASSERT_EQ(index.size(), 37u);
     std::set<std::string> effectNames;
     for (const auto& e : index) {
         if (!e.music) {
