@@ -18,6 +18,8 @@ def main():
     p.add_argument("--end-status", type=int, default=0)
     p.add_argument("--end-contains", default="")
     p.add_argument("--sounds", help="clips that must have played, space separated")
+    p.add_argument("--sound-at", dest="sound_at", action="append", default=[],
+                   help="CLIP@FROM-TO: the clip started between FROM and TO seconds")
     p.add_argument("--log-has", action="append", default=[],
                    help="TEXT@FROM-TO: a log line with TEXT between FROM and TO seconds")
     p.add_argument("--log-lacks", action="append", default=[], help="no log line with TEXT")
@@ -92,6 +94,13 @@ def main():
         for clip in a.sounds.split():
             if clip not in played:
                 problems.append(f"sound {clip} never played")
+
+    for want in a.sound_at:
+        clip, span = want.rsplit("@", 1)
+        lo, hi = (float(x) for x in span.split("-"))
+        at = [e["t"] for e in events if e["type"] == "sound-play" and e["clip"] == clip]
+        if not any(lo <= t <= hi for t in at):
+            problems.append(f"sound {clip} not started between {lo} and {hi} s (started at {at})")
 
     logs = [e for e in events if e["type"] == "log"]
     for want in a.log_has:

@@ -34,7 +34,9 @@ struct Play {
     int scene = 0;       // where the run starts
     int product = 0;     // autoplay only
     int recipe = 0;
-    int loops = 0;  // deliveries before the autoplay ends; 0: at the first station not built
+    // Deliveries before the autoplay ends; 0: at the first station not built. With a script,
+    // 0 ends the run with the script, and more lets the autoplay go on after it.
+    int loops = 0;
 };
 
 // One row per station script; the autoplay rows pass through every station that is built.
@@ -52,6 +54,12 @@ const Play kPlays[] = {
     {"DonutWholeLoopAutoplay", nullptr, 0, 1, 2, 1},
     // The second loop's product choice has the first treat on its shelf and a new customer.
     {"TwoLoopsAutoplay", nullptr, 0, 0, 0, 2},
+    // The scenery poked in each scene, then the autoplay on to the delivery: a poke's wiggle
+    // and sound allocate nothing either.
+    {"MixingPokes", "pokes_mixing.txt", 3, 1, 0, 1},
+    {"OvenPokes", "pokes_oven.txt", 4, 0, 0, 1},
+    {"FryerPokes", "pokes_fryer.txt", 10, 1, 1, 1},
+    {"IcingPokes", "pokes_icing.txt", 11, 1, 2, 1},
 };
 
 struct Costly {
@@ -84,9 +92,8 @@ Outcome play(const Play& p) {
     options.scene = p.scene;
     options.online = false;
     options.seconds = 600;
-    if (p.script) {
-        options.script = std::string(TB_E2E_DIR) + "/scripts/" + p.script;
-    } else {
+    if (p.script) options.script = std::string(TB_E2E_DIR) + "/scripts/" + p.script;
+    if (!p.script || p.loops > 0) {
         options.autoplay = true;
         options.product = p.product;
         options.recipe = p.recipe;
