@@ -81,6 +81,9 @@ void Customer::start() {
     for (size_t i = 0; i < watch.size(); ++i) lastAt_[i] = watch[i]->transform().position();
     waveShown_ = waveOn && waveOn->activeInHierarchy();
     showFace(Face::Smile);
+    // Its slide in comes after a wait, in a steady frame: a scene opened on its own (the
+    // product choice, straight from the command line) has tweened nothing before it.
+    engine().module<rt::Tweens>();
 }
 
 void Customer::dress() {

@@ -56,6 +56,9 @@ const Play kPlays[] = {
     {"TwoLoopsAutoplay", nullptr, 0, 0, 0, 2},
     // The scenery poked in each scene, then the autoplay on to the delivery: a poke's wiggle
     // and sound allocate nothing either.
+    {"MenuPokes", "pokes_menu.txt", 0, 0, 0, 1},
+    {"ProductChoicePokes", "pokes_product_choice.txt", 8, 1, 1, 1},
+    {"RecipeChoicePokes", "pokes_recipe_choice.txt", 2, 0, 2, 1},
     {"MixingPokes", "pokes_mixing.txt", 3, 1, 0, 1},
     {"OvenPokes", "pokes_oven.txt", 4, 0, 0, 1},
     {"FryerPokes", "pokes_fryer.txt", 10, 1, 1, 1},

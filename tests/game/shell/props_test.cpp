@@ -28,8 +28,9 @@ struct Room {
 };
 
 const Room kRooms[] = {
-    {"Mixing", 3, 0, 2.5},    {"Oven", 4, 0, 1.5},        {"Fryer", 10, 1, 1.5},
-    {"CakeIcing", 5, 0, 1.5}, {"DonutIcing", 11, 1, 1.5},
+    {"MainMenu", 0, 0, 2.5},    {"ProductChoice", 8, 0, 1.5}, {"CakeChoice", 2, 0, 3.5},
+    {"DonutChoice", 9, 1, 3.5}, {"Mixing", 3, 0, 2.5},        {"Oven", 4, 0, 1.5},
+    {"Fryer", 10, 1, 1.5},      {"CakeIcing", 5, 0, 1.5},     {"DonutIcing", 11, 1, 1.5},
 };
 
 void PrintTo(const Room& room, std::ostream* out) {
