@@ -63,6 +63,8 @@ const Play kPlays[] = {
     {"OvenPokes", "pokes_oven.txt", 4, 0, 0, 1},
     {"FryerPokes", "pokes_fryer.txt", 10, 1, 1, 1},
     {"IcingPokes", "pokes_icing.txt", 11, 1, 2, 1},
+    {"PackingPokes", "pokes_packing.txt", 6, 0, 1, 1},
+    {"DeliveryPokes", "pokes_delivery.txt", 13, 1, 0, 1},
 };
 
 struct Costly {

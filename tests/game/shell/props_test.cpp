@@ -1,6 +1,7 @@
 // The scenery of every scene: each prop a child can see answers a tap at its middle with its
 // wiggle and its own sound, nothing answers where a station's panel rests or beyond the view,
-// and a prop the station carries in from beyond the edge answers only once it is on the view.
+// a prop the station carries in from beyond the edge answers only once it is on the view, and
+// the piggy bank blinks as it snorts.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "choice/main_selection_manager.h"
+#include "dragdrop/drag_variants.h"
 #include "platform/backends/headless/test_host.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/collider_2d.h"
@@ -28,9 +30,11 @@ struct Room {
 };
 
 const Room kRooms[] = {
-    {"MainMenu", 0, 0, 2.5},    {"ProductChoice", 8, 0, 1.5}, {"CakeChoice", 2, 0, 3.5},
-    {"DonutChoice", 9, 1, 3.5}, {"Mixing", 3, 0, 2.5},        {"Oven", 4, 0, 1.5},
-    {"Fryer", 10, 1, 1.5},      {"CakeIcing", 5, 0, 1.5},     {"DonutIcing", 11, 1, 1.5},
+    {"MainMenu", 0, 0, 2.5},       {"ProductChoice", 8, 0, 1.5}, {"CakeChoice", 2, 0, 3.5},
+    {"DonutChoice", 9, 1, 3.5},    {"Mixing", 3, 0, 2.5},        {"Oven", 4, 0, 1.5},
+    {"Fryer", 10, 1, 1.5},         {"CakeIcing", 5, 0, 1.5},     {"DonutIcing", 11, 1, 1.5},
+    {"CakePacking", 6, 0, 1.6},    {"DonutPacking", 12, 1, 1.6}, {"CakeDelivery", 7, 0, 2.2},
+    {"DonutDelivery", 13, 1, 2.2},
 };
 
 void PrintTo(const Room& room, std::ostream* out) {
@@ -192,6 +196,27 @@ TEST_F(CarriedProps, TheOvenTakesNoTouchWhileItWaitsBeyondTheEdge) {
     host.tap("Grid/Round");
     host.advance(2.2);  // the tin onto the counter, then the oven beside it
     EXPECT_TRUE(touchable("MainScene/Oven"));
+}
+
+// The piggy bank snorts and shuts its eye for a moment when poked; a coin still lands on it.
+TEST_F(CarriedProps, ThePiggyBankSnortsAndBlinksAndStillTakesTheCoins) {
+    host.loadScene(7);
+    host.advance(2.2);
+    rt::GameObject& blink = host.object("CoinTarget/Blink");
+    EXPECT_FALSE(blink.activeSelf());
+    host.tap("CoinTarget");
+    EXPECT_TRUE(blink.activeSelf());
+    EXPECT_EQ(host.playedClips().back(), "snort");
+    host.advance(0.3);
+    EXPECT_FALSE(blink.activeSelf());
+
+    rt::GameObject& coin = host.object("Coins/Coin1");
+    host.press("Coins/Coin1");
+    host.moveTo(host.screenPointOf("CoinTarget"));
+    EXPECT_TRUE(
+        host.advanceUntil([&] { return coin.getComponent<Drag_FinalParcel>() == nullptr; }, 1))
+        << "the coin was not taken";
+    host.release();
 }
 
 }  // namespace
