@@ -1,5 +1,7 @@
 #include "shell/audio_manager.h"
 
+#include <algorithm>
+
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "shell/scene_flow.h"
@@ -57,6 +59,11 @@ void AudioManager::Play(std::string_view name) {
 
 void AudioManager::Stop(std::string_view name) {
     if (const Sound* sound = find(name)) sound->source->stop();
+}
+
+void AudioManager::SetLevel(std::string_view name, float level) {
+    if (const Sound* sound = find(name))
+        sound->source->setVolume(sound->volum * std::clamp(level, 0.0f, 1.0f));
 }
 
 void AudioManager::BgController(bool play) {

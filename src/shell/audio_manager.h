@@ -43,6 +43,9 @@ class AudioManager final : public rt::Component {
 
     void Play(std::string_view name);
     void Stop(std::string_view name);
+    // The entry sounds at its own volume times `level` (0..1) from now on: a loop that
+    // follows what the child does. A level of 1 gives it its own volume back.
+    void SetLevel(std::string_view name, float level);
     // Plays the current scene's music (menu music in the main menu, gameplay
     // music elsewhere), or stops both.
     void BgController(bool play);
