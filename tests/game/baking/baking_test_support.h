@@ -65,11 +65,10 @@ class OvenScenes : public testing::Test {
         return host.object(path).getComponent<rt::Sprite>()->color.a;
     }
 
-    size_t soundMark() const { return host.playedClips().size(); }
+    size_t soundMark() const { return test::withoutWorkSounds(host.playedClips()).size(); }
     Sounds soundsSince(size_t mark) const {
-        const auto all = host.playedClips();
-        return test::withoutWorkSounds(
-            {all.begin() + static_cast<std::ptrdiff_t>(mark), all.end()});
+        const auto all = test::withoutWorkSounds(host.playedClips());
+        return {all.begin() + static_cast<std::ptrdiff_t>(mark), all.end()};
     }
     int reported(std::string_view label) const {
         const auto& events = host.analytics().events();

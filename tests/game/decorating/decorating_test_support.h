@@ -61,11 +61,10 @@ class IcingScene : public testing::Test {
     double now() { return host.engine().time().time; }
 
     // Sounds started since a mark taken with soundMark().
-    size_t soundMark() const { return host.playedClips().size(); }
+    size_t soundMark() const { return test::withoutWorkSounds(host.playedClips()).size(); }
     std::vector<std::string> soundsSince(size_t mark) const {
-        const auto all = host.playedClips();
-        return test::withoutWorkSounds(
-            {all.begin() + static_cast<std::ptrdiff_t>(mark), all.end()});
+        const auto all = test::withoutWorkSounds(host.playedClips());
+        return {all.begin() + static_cast<std::ptrdiff_t>(mark), all.end()};
     }
 
     rt::Vec3 at(std::string_view path) const { return host.object(path).transform().position(); }

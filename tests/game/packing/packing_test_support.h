@@ -111,11 +111,10 @@ class PackingScene : public testing::Test {
         return host.object(path).getComponent<rt::Sprite>()->color.a;
     }
 
-    size_t soundMark() const { return host.playedClips().size(); }
+    size_t soundMark() const { return test::withoutWorkSounds(host.playedClips()).size(); }
     std::vector<std::string> soundsSince(size_t mark) const {
-        const auto all = host.playedClips();
-        return test::withoutWorkSounds(
-            {all.begin() + static_cast<std::ptrdiff_t>(mark), all.end()});
+        const auto all = test::withoutWorkSounds(host.playedClips());
+        return {all.begin() + static_cast<std::ptrdiff_t>(mark), all.end()};
     }
 
     void send(std::string_view handler) {
