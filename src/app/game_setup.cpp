@@ -35,6 +35,11 @@ double secondsSinceStart() {
 }
 
 AssetDirs assetDirs(const std::optional<std::filesystem::path>& assets) {
+#if defined(__ANDROID__)
+    // On a phone the content is the APK's assets, which the content reader opens from an
+    // empty root; there is no program folder to look beside.
+    if (!assets) return {};
+#endif
     return locateContent(assets, rt::programDirectory());
 }
 
