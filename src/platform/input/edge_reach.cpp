@@ -55,18 +55,20 @@ bool reachesOutside(Box inner, Box view) {
            inner.x1 > view.x1 + kSlackPixels || inner.y1 > view.y1 + kSlackPixels;
 }
 
-// Whether a sprite of the object or of its children is drawn in the view.
-bool seenInView(const GameObject& object, const Camera& camera, Box view) {
+// Whether a sprite of the object or of its children is drawn where it can be seen: in the
+// view, or anywhere in the window for one that is not clipped to the view.
+bool seen(const GameObject& object, const Camera& camera, Box view, Box window) {
     if (!object.activeInHierarchy()) return false;
     if (const Sprite* sprite = object.getComponent<Sprite>();
         sprite && sprite->isActiveAndEnabled() && !sprite->bleed && !sprite->image.empty() &&
         sprite->color.a > kSeenAlpha) {
         const Bounds b = sprite->worldBounds();
         const Vec2 corners[2] = {b.min, b.max};
-        if (!intersect(pixelBounds(camera, corners), view).empty()) return true;
+        if (!intersect(pixelBounds(camera, corners), sprite->wholeWindow ? window : view).empty())
+            return true;
     }
     for (int i = 0; i < object.childCount(); ++i)
-        if (seenInView(*object.child(i), camera, view)) return true;
+        if (seen(*object.child(i), camera, view, window)) return true;
     return false;
 }
 
@@ -103,7 +105,7 @@ std::vector<EdgeReach> findEdgeReaches(Engine& engine) {
                 const Vec2 corners[2] = {shape.min, shape.max};
                 const Box inWindow = intersect(pixelBounds(*camera, corners), window);
                 if (inWindow.empty() || !reachesOutside(inWindow, view)) continue;
-                if (!seenInView(object, *camera, view)) note(object, false, inWindow);
+                if (!seen(object, *camera, view, window)) note(object, false, inWindow);
                 return;  // one finding per object is enough
             }
             if (const auto* image = dynamic_cast<const UIImage*>(c.get())) {

@@ -13,7 +13,8 @@
 // press, take its rectangle in window pixels. It is a finding when that rectangle reaches
 // into the window outside the view while nothing of its object is seen in the view: for a
 // collider, no sprite of its object or of the object's children drawn there (not a bleed
-// sprite, not wholly transparent); for a button, no part of its image.
+// sprite, not wholly transparent; a sprite drawn over the whole window is seen in the edges
+// too); for a button, no part of its image.
 
 #include <cstdint>
 #include <string>

@@ -92,6 +92,10 @@ TEST_F(EdgeReachTest, WhatWaitsUnseenBesideTheViewIsFoundAndNothingElse) {
          {8.5f, 0},
          [](GameObject& o) { o.getComponent<Sprite>()->bleed = true; },
          true},
+        {"parked, drawn over the whole window",
+         {12, 0},
+         [](GameObject& o) { o.getComponent<Sprite>()->wholeWindow = true; },
+         false},
         {"over the edge, seen through its child",
          {8.5f, 0},
          [](GameObject& o) {
