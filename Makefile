@@ -52,10 +52,11 @@ install: build
 package: build
 	cd $(BUILD) && cpack
 
-# The long robustness run: the child monkey, RUNS seeds per scene (figures in docs/reliability.md).
+# The long robustness run: the child monkey, RUNS seeds per row of its table, each row going
+# across scene changes, at five window shapes by turns (figures in docs/reliability.md).
 soak: build
 	python3 tests/monkey/run_monkey.py $(GAME) tests/monkey/scenes.txt $(BUILD)/soak \
-		--runs $${RUNS:-10000} --jobs $${JOBS:-2}
+		--runs $${RUNS:-2000} --jobs $${JOBS:-2}
 
 # The long fuzzing run: libFuzzer for FUZZ_SECONDS on each kind of file, four at a time, under
 # ASan and UBSan (figures in docs/reliability.md). Needs clang; skipped without it.

@@ -123,11 +123,19 @@ void Automation::onSceneLoaded(int index) {
         if (textures_) f["textures"] = textures_();
         trace_->write("scene", f.dump());
     }
-    if (firstScene_ < 0) firstScene_ = index;
-    if (config_.oneScene && index == kLoadingScene && firstScene_ != kLoadingScene)
-        finish(0, "run: scene " + std::to_string(firstScene_) + " left for scene " +
-                      std::to_string(LoadingScene::sceneInd));
+    ++loads_;
+    if (index == kLoadingScene && lastStation_ >= 0 && config_.leave > 0 &&
+        ++scenesLeft_ >= config_.leave)
+        finish(0, "run: scene " + std::to_string(lastStation_) + " left for scene " +
+                      std::to_string(LoadingScene::sceneInd) + " (" + std::to_string(scenesLeft_) +
+                      (scenesLeft_ == 1 ? " scene" : " scenes") + " left)");
     sceneSince_ = now();
+    // The monkey plays every scene for its time, then the guide takes it to the next.
+    if (monkey_) {
+        monkeyUntil_ = now() + *config_.monkeySeconds;
+        guideTookOver_ = false;
+        played_.push_back("# scene " + std::to_string(index));
+    }
     if (config_.shotsDir) shotAt_ = now() + 0.75;  // once its entrance has begun
     if (index == kProductChoice && (lastStation_ == 7 || lastStation_ == 13)) {
         ++deliveries_;
@@ -220,11 +228,26 @@ void Automation::tick() {
     }
     while (!finished_) {
         if (!runSteps()) return;  // waiting, or failed
+        if (guidingSince_ >= 0) {
+            // A script's `guide` line: the guide plays until the next scene has opened.
+            if (loads_ == guidingSince_) {
+                autoplayStep();
+                if (player_.idle()) return;
+                continue;
+            }
+            guidingSince_ = -1;
+        }
         if (!scriptDone_) {
             if (nextLine_ >= config_.script.size()) {
                 scriptDone_ = true;
                 if (!config_.autoplay) {
                     finish(0, "script: " + config_.scriptName + " done");
+                    return;
+                }
+                // The deliveries the script made count (a recorded monkey run that ended
+                // with its last delivery, replayed).
+                if (config_.loops > 0 && deliveries_ >= config_.loops) {
+                    finish(0, "autoplay: " + std::to_string(deliveries_) + " deliveries done");
                     return;
                 }
                 continue;
@@ -240,8 +263,15 @@ void Automation::tick() {
 
 bool Automation::monkeyStep() {
     if (!monkey_) return false;
-    if (monkeyUntil_ <= 0) monkeyUntil_ = now() + *config_.monkeySeconds;
-    if (now() >= monkeyUntil_) return false;
+    if (now() >= monkeyUntil_) {
+        // What the guide plays is no move of the monkey's, but a replay must know when the
+        // guide took over: until the next scene, as a script's `guide` line plays it.
+        if (!guideTookOver_) played_.push_back("guide");
+        guideTookOver_ = true;
+        return false;
+    }
+    moveLines_.clear();
+    moveLinesDone_ = 0;
     for (std::string& text : monkey_->next(engine_)) {
         std::string error;
         auto lines = parseScript(text, "monkey", error);
@@ -250,10 +280,24 @@ bool Automation::monkeyStep() {
             return false;
         }
         queueLine(lines->front());
+        // Counts the move's lines as they finish, so a move cut short is recorded as played.
+        player_.then([this](std::string&) {
+            ++moveLinesDone_;
+            return ScriptPlayer::StepResult::Next;
+        });
         monkeyMoves_ = true;
+        moveLines_.push_back(played_.size());
         played_.push_back(std::move(text));
     }
     return true;
+}
+
+void Automation::forgetUnplayedLines() {
+    // The line that failed did nothing (a monkey's line can only fail at its press), and the
+    // move's later lines never ran: a replay plays what did.
+    for (size_t i = moveLines_.size(); i-- > moveLinesDone_;)
+        played_.erase(played_.begin() + static_cast<std::ptrdiff_t>(moveLines_[i]));
+    moveLines_.clear();
 }
 
 void Automation::writeRecord() const {
@@ -279,6 +323,7 @@ bool Automation::runSteps() {
                 if (monkeyMoves_ && (error.rfind("no object at", 0) == 0 ||
                                      error.rfind(ScriptPlayer::kOffTheWindow, 0) == 0)) {
                     player_.liftFinger();
+                    forgetUnplayedLines();
                     continue;
                 }
                 finish(1, scriptDone_ ? "autoplay: " + error
@@ -291,6 +336,10 @@ bool Automation::runSteps() {
 
 void Automation::queueLine(const ScriptLine& line) {
     currentLine_ = line.number;
+    if (line.op == ScriptLine::Op::Guide) {
+        guidingSince_ = loads_;
+        return;
+    }
     player_.play(line);
 }
 

@@ -35,12 +35,14 @@ struct AutomationConfig {
     std::function<void(const std::filesystem::path&)> screenshot;
     std::optional<std::filesystem::path> shotsDir;  // a picture at every scene change
     std::optional<double> timeLimit;                // engine seconds
-    // Random child play for this many seconds (after the script), then the autoplay.
+    // Random child play for this many seconds in each scene (after the script), then the
+    // autoplay until the next scene.
     std::optional<double> monkeySeconds;
     std::optional<std::filesystem::path> record;  // the monkey's moves, as a script
     std::string replayCommand;  // how to replay a recorded run (printed when it fails)
-    // The run ends well once its first scene opens the loading scene.
-    bool oneScene = false;
+    // The run ends well once it has left this many scenes (0: never so): a scene is left
+    // when it opens the loading scene.
+    int leave = 0;
 };
 
 // Plays a script and/or lets the guide play, one engine frame at a time (a module, so the
@@ -94,6 +96,8 @@ class Automation final : public rt::Module {
     // Queues the monkey's next move; false once its time is over.
     bool monkeyStep();
     void writeRecord() const;
+    // A move of the monkey's cut short: its lines that did not play leave the record.
+    void forgetUnplayedLines();
     double now() const;
 
     rt::Engine& engine_;
@@ -125,10 +129,15 @@ class Automation final : public rt::Module {
 
     // The monkey.
     std::unique_ptr<Monkey> monkey_;
-    double monkeyUntil_ = 0;
+    double monkeyUntil_ = 0;           // its time in the scene ends
     bool monkeyMoves_ = false;         // the queued steps are the monkey's
+    bool guideTookOver_ = false;       // the guide plays the rest of this scene
     std::vector<std::string> played_;  // its moves so far, as script lines
-    int firstScene_ = -1;
+    std::vector<size_t> moveLines_;    // where the lines of its current move are in played_
+    size_t moveLinesDone_ = 0;         // how many of them have finished
+    int scenesLeft_ = 0;
+    int loads_ = 0;          // scene loads so far
+    int guidingSince_ = -1;  // a script's `guide` line plays until the load after this one
 };
 
 struct AppOptions;

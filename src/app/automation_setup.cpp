@@ -34,15 +34,22 @@ std::optional<std::string> setUpAutomation(rt::Engine& engine, const AppOptions&
     config.timeLimit = options.seconds;
     config.monkeySeconds = options.monkey;
     config.record = options.record;
-    config.oneScene = options.oneScene;
+    config.leave = options.leave;
     if (options.monkey) {
         std::string replay = "tinybakery --headless --scene " + std::to_string(options.scene);
         if (options.product)
             replay += *options.product == 0 ? " --product cake" : " --product donut";
         if (options.recipe) replay += " --recipe " + std::to_string(*options.recipe);
+        // The guide's choices in later loops come from the seed.
+        replay += " --seed " + std::to_string(options.seed);
         replay += " --script " + (options.record ? options.record->string() : std::string("FILE"));
         replay += " --autoplay";
-        if (options.oneScene) replay += " --one-scene";
+        if (options.leave == 1) replay += " --one-scene";
+        if (options.leave > 1) replay += " --leave " + std::to_string(options.leave);
+        if (options.loops > 0) replay += " --loops " + std::to_string(options.loops);
+        if (!(options.size == kDefaultWindowSize))
+            replay += " --size " + std::to_string(options.size.width) + "x" +
+                      std::to_string(options.size.height);
         config.replayCommand = replay;
     }
     config.screenshot = std::move(shot);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 #include "guide/guide.h"
@@ -11,6 +12,7 @@
 #include "platform/input/touch_point.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/render/camera.h"
+#include "platform/render/screen.h"
 #include "platform/render/ui.h"
 
 namespace game {
@@ -25,8 +27,15 @@ constexpr std::array<std::string_view, 6> kLeaves{"HomeButton",   "RateUs",    "
 // One move's weight, by kind.
 struct Weights {
     double sensible = 30, tap = 15, wander = 15, dragAnywhere = 8, settings = 6, back = 3,
-           pause = 15;
+           pause = 15, edges = 6;
 };
+
+// The whole window, in pixels: a child's finger reaches all of it, the edges a wide or tall
+// screen shows around the view included.
+rt::PixelRect windowOf(rt::Engine& engine) {
+    const rt::Screen& screen = engine.module<rt::Screen>();
+    return {0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+}
 
 std::string fixed(double v) {
     char text[32];
@@ -54,9 +63,8 @@ struct Reach {
 
 Reach whatIsWithinReach(rt::Engine& engine) {
     Reach reach;
-    const rt::Camera* camera = rt::Camera::main(engine);
-    if (!camera) return reach;
-    const rt::PixelRect view = camera->viewport();
+    if (!rt::Camera::main(engine)) return reach;
+    const rt::PixelRect window = windowOf(engine);
     std::vector<rt::Canvas*> scratch;
     engine.forEachObject([&](rt::GameObject& object) {
         if (!object.activeInHierarchy()) return;
@@ -73,7 +81,7 @@ Reach whatIsWithinReach(rt::Engine& engine) {
             }
             return;
         }
-        if (hasEnabledCollider(object) && view.contains(rt::touchPoint(engine, object)))
+        if (hasEnabledCollider(object) && window.contains(rt::touchPoint(engine, object)))
             reach.touchable.push_back(path);
     });
     return reach;
@@ -99,14 +107,40 @@ std::vector<std::string> Monkey::next(rt::Engine& engine) {
     auto pick = [&](const std::vector<std::string>& from) -> const std::string& {
         return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random_)];
     };
-    auto somewhere = [&]() -> std::string {
+    auto worldOf = [&](rt::Vec2 pixel) -> std::string {
         const rt::Camera* camera = rt::Camera::main(engine);
         if (!camera) return "0 0";
-        const rt::PixelRect v = camera->viewport();
-        const rt::Vec3 w =
-            camera->screenToWorld({static_cast<float>(uniform(v.x, v.x + v.width)),
-                                   static_cast<float>(uniform(v.y, v.y + v.height))});
+        const rt::Vec3 w = camera->screenToWorld(pixel);
         return fixed(w.x) + " " + fixed(w.y);
+    };
+    const rt::PixelRect window = windowOf(engine);
+    auto somewhere = [&]() -> std::string {
+        return worldOf({static_cast<float>(uniform(0, window.width)),
+                        static_cast<float>(uniform(0, window.height))});
+    };
+    // A point of the window outside the view, where only the bleed is drawn; none when the
+    // view fills the window.
+    auto inTheEdges = [&]() -> std::optional<std::string> {
+        const rt::Camera* camera = rt::Camera::main(engine);
+        if (!camera) return std::nullopt;
+        const rt::PixelRect v = camera->viewport();
+        const bool sides = v.width < window.width - 1, bands = v.height < window.height - 1;
+        if (!sides && !bands) return std::nullopt;
+        const bool side = sides && (!bands || chance(0.5));
+        float x = static_cast<float>(uniform(0, window.width));
+        float y = static_cast<float>(uniform(0, window.height));
+        if (side) {
+            const double left = v.x, right = window.width - (v.x + v.width);
+            x = static_cast<float>(chance(left / (left + right))
+                                       ? uniform(0, v.x)
+                                       : uniform(v.x + v.width, window.width));
+        } else {
+            const double top = v.y, bottom = window.height - (v.y + v.height);
+            y = static_cast<float>(chance(top / (top + bottom))
+                                       ? uniform(0, v.y)
+                                       : uniform(v.y + v.height, window.height));
+        }
+        return worldOf({x, y});
     };
 
     auto pointOf = [&](const std::string& path) -> std::string {
@@ -124,8 +158,8 @@ std::vector<std::string> Monkey::next(rt::Engine& engine) {
         return {"wait " + fixed(uniform(0, 0.8)), "click " + reach.closeSettings};
 
     const Weights w;
-    const std::array<double, 7> weights{w.sensible, w.tap,  w.wander, w.dragAnywhere,
-                                        w.settings, w.back, w.pause};
+    const std::array<double, 8> weights{w.sensible, w.tap,  w.wander, w.dragAnywhere,
+                                        w.settings, w.back, w.pause,  w.edges};
     switch (std::discrete_distribution<int>(weights.begin(), weights.end())(random_)) {
         case 0:
             if (!sensible.empty()) {
@@ -171,6 +205,15 @@ std::vector<std::string> Monkey::next(rt::Engine& engine) {
             break;
         case 5:
             return {"key back"};
+        case 7:
+            // Pokes beside the view, where a wide screen shows the room but nothing to play:
+            // whatever answers there, the child cannot see.
+            if (auto point = inTheEdges()) {
+                std::vector<std::string> taps{"touch " + *point};
+                while (chance(0.3) && taps.size() < 3) taps.push_back("touch " + *point);
+                return taps;
+            }
+            break;
         default:
             break;
     }

@@ -82,7 +82,9 @@ ParsedOptions parseOptions(std::span<const std::string_view> args) {
         } else if (name == "--autoplay") {
             if (!flag(o.autoplay)) return fail("--autoplay takes no value");
         } else if (name == "--one-scene") {
-            if (!flag(o.oneScene)) return fail("--one-scene takes no value");
+            bool seen = false;
+            if (!flag(seen)) return fail("--one-scene takes no value");
+            o.leave = 1;
         } else if (name == "--edge-check") {
             if (!flag(o.edgeCheck)) return fail("--edge-check takes no value");
         } else if (name == "--monkey" || name == "--record") {
@@ -99,7 +101,7 @@ ParsedOptions parseOptions(std::span<const std::string_view> args) {
             }
         } else if (name == "--script" || name == "--trace" || name == "--shots" ||
                    name == "--seed" || name == "--product" || name == "--recipe" ||
-                   name == "--loops" || name == "--seconds") {
+                   name == "--loops" || name == "--seconds" || name == "--leave") {
             if (!value(v)) return fail(shown + " needs a value");
             if (name == "--script" || name == "--trace" || name == "--shots") {
                 if (v.empty()) return fail(shown + " needs a path");
@@ -121,6 +123,10 @@ ParsedOptions parseOptions(std::span<const std::string_view> args) {
                 if (!parseNumber(v, r) || r < 0 || r > 2)
                     return fail("--recipe expects 0, 1 or 2, got \"" + std::string(v) + "\"");
                 o.recipe = r;
+            } else if (name == "--leave") {
+                if (!parseNumber(v, o.leave) || o.leave < 1 || o.leave > 1000)
+                    return fail("--leave expects a number of scenes from 1 to 1000, got \"" +
+                                std::string(v) + "\"");
             } else if (name == "--loops") {
                 if (!parseNumber(v, o.loops) || o.loops < 1 || o.loops > 1000)
                     return fail("--loops expects a number from 1 to 1000, got \"" + std::string(v) +
@@ -196,8 +202,8 @@ ParsedOptions parseOptions(std::span<const std::string_view> args) {
     if (!o.autoplay && !o.monkey && (o.product || o.recipe || o.loops))
         return fail("--product, --recipe and --loops only go with --autoplay or --monkey");
     if (o.record && !o.monkey) return fail("--record only goes with --monkey");
-    if (o.mode == RunMode::Screenshot && (o.monkey || o.oneScene))
-        return fail("--monkey and --one-scene do not go with --screenshot");
+    if (o.mode == RunMode::Screenshot && (o.monkey || o.leave))
+        return fail("--monkey, --one-scene and --leave do not go with --screenshot");
     if (sawAt && o.mode != RunMode::Screenshot) return fail("--at only goes with --screenshot");
     if (o.fullscreen && o.mode == RunMode::Screenshot)
         return fail(
@@ -241,10 +247,13 @@ std::string usage(std::string_view program) {
            "                          URL and log line to FILE as JSON lines\n"
            "  --autoplay              let the guide play by itself\n"
            "  --seed N                the autoplay's choices (default 1)\n"
-           "  --monkey S              random child play for S seconds of game time, then the\n"
-           "                          autoplay; a fault or a stuck scene prints the replay\n"
+           "  --monkey S              random child play for S seconds of game time in each\n"
+           "                          scene, then the autoplay; a fault or a stuck scene prints\n"
+           "                          the replay\n"
            "  --record FILE           with --monkey: write its moves to FILE as a script\n"
            "  --one-scene             the run ends well when its first scene is left\n"
+           "  --leave N               the run ends well when it has left N scenes (the loading\n"
+           "                          scene not counted)\n"
            "  --edge-check            an error for anything touchable that waits unseen in the\n"
            "                          window's edges, at every frame\n"
            "  --product cake|donut    with --autoplay: always this product\n"

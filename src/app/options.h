@@ -48,7 +48,7 @@ struct AppOptions {
     std::optional<std::filesystem::path> shots;   // window: a PNG at every scene change
     std::optional<double> monkey;                 // seconds of random child play
     std::optional<std::filesystem::path> record;  // the monkey's moves, as a script
-    bool oneScene = false;                        // the run ends when its first scene is left
+    int leave = 0;           // the run ends well once it has left this many scenes (0: no such end)
     bool edgeCheck = false;  // errors for touchable things that wait unseen in the window's edges
     bool help = false;
     bool version = false;

@@ -134,6 +134,9 @@ std::optional<std::vector<ScriptLine>> parseScript(std::string_view text, std::s
         } else if (op == "online" || op == "offline") {
             if (args != 0) return bad(op + " takes nothing");
             line.op = op == "online" ? ScriptLine::Op::Online : ScriptLine::Op::Offline;
+        } else if (op == "guide") {
+            if (args != 0) return bad("guide takes nothing");
+            line.op = ScriptLine::Op::Guide;
         } else if (op == "screenshot") {
             if (args != 1) return bad("screenshot needs FILE");
             line.op = ScriptLine::Op::Screenshot;

@@ -40,7 +40,8 @@ struct ScriptLine {
         ExpectScene,
         Online,
         Offline,
-        Screenshot
+        Screenshot,
+        Guide
     };
     int number = 0;  // in the file, from 1
     Op op = Op::Wait;

@@ -315,6 +315,8 @@ void ScriptPlayer::play(const ScriptLine& line) {
                 return StepResult::Next;
             });
             break;
+        case Op::Guide:  // the driver's: the guide plays until the next scene
+            break;
         case Op::Screenshot:
             steps_.push_back([this, file = line.path](std::string& error) {
                 if (!screenshot_) {

@@ -154,13 +154,15 @@ def left_loading(trace):
 
 
 def read_rows(path):
-    """scene → [(product, recipe)] from the monkey's table of built scenes."""
+    """scene → [(product, recipe)] from the monkey's table (rows that fix both)."""
     rows = {}
     with open(path) as table:
         for line in table:
             line = line.split("#", 1)[0].split()
-            if line:
-                rows.setdefault(int(line[1]), []).append((line[2], int(line[3])))
+            if line and line[2] != "any" and line[3] != "any":
+                played = rows.setdefault(int(line[1]), [])
+                if (line[2], int(line[3])) not in played:
+                    played.append((line[2], int(line[3])))
     return rows
 
 

@@ -93,7 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Rejected{{"--screenshot", "a.png", "--at", "-1"}, "--at"},
                     Rejected{{"--screenshot", "a.png", "--at", "nan"}, "--at"},
                     Rejected{{"--screenshot", "a.png", "--fullscreen"}, "--fullscreen"},
-                    Rejected{{"--screenshot="}, "path"}, Rejected{{"--data-dir", ""}, "path"}));
+                    Rejected{{"--screenshot="}, "path"}, Rejected{{"--data-dir", ""}, "path"},
+                    Rejected{{"--leave", "0"}, "--leave"}, Rejected{{"--leave", "two"}, "--leave"},
+                    Rejected{{"--screenshot", "a.png", "--leave", "2"}, "--leave"}));
 
 }  // namespace
 }  // namespace game
