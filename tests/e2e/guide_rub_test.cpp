@@ -54,7 +54,7 @@ Rubbed rubWithTheGuide(const Product& p) {
     options.autoplay = true;
     options.product = p.cake ? 0 : 1;
     options.recipe = p.recipe;
-    options.oneScene = true;
+    options.leave = 1;  // the run ends when the icing scene is left
     auto run = HeadlessRun::start(options);
     Rubbed out;
     if (!run) return out;
