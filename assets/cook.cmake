@@ -103,6 +103,14 @@ add_custom_command(
   VERBATIM)
 list(APPEND tb_cooked ${tb_atlas_index})
 
+# The music and the long loops are cooked as Ogg Vorbis, a tenth of their WAV size (the
+# short effects stay WAV: small already, and ready without decoding). Optional: without
+# oggenc every sound stays WAV, as the game reads either.
+find_program(TB_OGGENC oggenc)
+if(NOT TB_OGGENC)
+  message(STATUS "oggenc not found: the music and loops are cooked as WAV")
+endif()
+
 # Sounds: every recipe in assets/sounds but the index.
 set(tb_sounds_src ${CMAKE_CURRENT_SOURCE_DIR}/sounds)
 file(GLOB tb_recipes CONFIGURE_DEPENDS ${tb_sounds_src}/*.jsonc)
@@ -110,6 +118,24 @@ list(REMOVE_ITEM tb_recipes ${tb_sounds_src}/sounds.jsonc)
 foreach(recipe IN LISTS tb_recipes)
   get_filename_component(name ${recipe} NAME_WE)
   set(wav ${tb_cooked_dir}/sounds/${name}.wav)
+  file(READ ${recipe} recipe_text)
+  if(TB_OGGENC AND recipe_text MATCHES "\"loop\"[ \t]*:[ \t]*true")
+    # Quality 4 (about 64 kbit/s at this rate) keeps the soft tunes clean.
+    set(ogg ${tb_cooked_dir}/sounds/${name}.ogg)
+    set(rendered ${CMAKE_CURRENT_BINARY_DIR}/sounds/${name}.wav)
+    add_custom_command(
+      OUTPUT ${ogg}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${tb_cooked_dir}/sounds
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/sounds
+      COMMAND sound_synth ${recipe} ${rendered}
+      COMMAND ${TB_OGGENC} --quiet -q 4 -o ${ogg} ${rendered}
+      COMMAND ${CMAKE_COMMAND} -E rm -f ${wav}
+      DEPENDS ${recipe} sound_synth
+      COMMENT "Synthesising sound ${name} (Ogg Vorbis)"
+      VERBATIM)
+    list(APPEND tb_cooked ${ogg})
+    continue()
+  endif()
   add_custom_command(
     OUTPUT ${wav}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${tb_cooked_dir}/sounds

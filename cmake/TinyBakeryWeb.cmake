@@ -13,7 +13,7 @@ set(TB_WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page is writt
 # as a whole would bring the host's C library in.
 set(web_include ${CMAKE_BINARY_DIR}/include)
 file(COPY /usr/include/nlohmann DESTINATION ${web_include})
-file(COPY /usr/include/stb/stb_image.h /usr/include/stb/stb_image_write.h
+file(COPY /usr/include/stb/stb_image.h /usr/include/stb/stb_image_write.h /usr/include/stb/stb_vorbis.h
      DESTINATION ${web_include}/stb)
 add_library(tb_web_json INTERFACE)
 target_include_directories(tb_web_json SYSTEM INTERFACE ${web_include})

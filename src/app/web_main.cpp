@@ -28,6 +28,7 @@
 #include "guide/guide.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/headless_mixer.h"
+#include "platform/audio/ogg_vorbis.h"
 #include "platform/audio/wav_info.h"
 #include "platform/backends/common/openal_mixer.h"
 #include "platform/backends/common/test_ads.h"
@@ -96,7 +97,7 @@ void wireSound(WebGame& g) {
             engine.log(), [&engine] { return engine.time().unscaledTime; }, g.content);
     }
     auto isHere = [content = g.content](std::string_view clip) {
-        return content->exists(rt::soundFile(clip));
+        return content->exists(rt::cookedSoundFile(*content, clip));
     };
     engine.module<rt::Audio>().setMixer(
         std::make_unique<rt::LateSoundMixer>(std::move(mixer), std::move(isHere)));

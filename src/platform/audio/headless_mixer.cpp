@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/audio/clip_levels.h"
+#include "platform/audio/ogg_vorbis.h"
 #include "platform/audio/wav_info.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
@@ -170,14 +172,29 @@ float HeadlessMixer::clipLength(std::string_view clip) {
         log_.warning("sound clip \"" + std::string(clip) + "\" has no known length");
     } else {
         try {
-            seconds = readWavInfo(*content_, soundFile(clip)).seconds();
-            // Its levels too, for the start budget: the whole file, read once.
+            // Its length, and its levels for the start budget: the whole file, read once.
+            const std::string file = cookedSoundFile(*content_, clip);
             ContentError error;
-            if (const auto bytes = content_->read(soundFile(clip), error))
+            const auto bytes = content_->read(file, error);
+            if (!bytes) throw std::runtime_error(error.message);
+            const std::span whole(reinterpret_cast<const std::uint8_t*>(bytes->data()),
+                                  bytes->size());
+            if (isOggFile(file)) {
+                std::string why;
+                const auto pcm = decodeOgg(whole, why);
+                if (!pcm) throw std::runtime_error(content_->where(file) + ": " + why);
+                const auto frames = pcm->samples.size() / static_cast<size_t>(pcm->channels);
+                seconds = static_cast<float>(frames) / static_cast<float>(pcm->sampleRate);
                 levels_.emplace(
                     std::string(clip),
-                    levelsOfWav(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()),
-                                          bytes->size())));
+                    measureLevels(
+                        std::span(reinterpret_cast<const std::uint8_t*>(pcm->samples.data()),
+                                  pcm->samples.size() * 2),
+                        pcm->channels, 16, pcm->sampleRate));
+            } else {
+                seconds = readWavInfo(*content_, file).seconds();
+                levels_.emplace(std::string(clip), levelsOfWav(whole));
+            }
         } catch (const std::exception& e) {
             log_.warning("sound clip \"" + std::string(clip) + "\": " + e.what());
         }

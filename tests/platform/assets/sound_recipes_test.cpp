@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <numbers>
 #include <set>
@@ -17,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/audio/ogg_vorbis.h"
 #include "sound_synth/loudness.h"
 #include "sound_synth/recipe.h"
 #include "sound_synth/synth.h"
@@ -237,6 +239,56 @@ TEST(SoundRecipes, LoopsJoinTheirEndToTheirStartWithoutAClick) {
         cut[i] = 0.7f * float(std::sin(2.0 * std::numbers::pi * 440.7 * double(i) / 22050.0));
     }
     EXPECT_GT(joinStepRatio(cut), 3.0);
+}
+
+// The loops ship as Ogg Vorbis: what the game decodes is the recipe's loop, as long to the
+// sample, close to it throughout, and still joining its end to its start without a click.
+TEST(SoundRecipes, CookedLoopsAreOggThatPlayTheirRecipeAndJoinWithoutAClick) {
+    const fs::path cooked = fs::path(TB_COOKED_ASSETS) / "sounds";
+    std::set<std::string> music;
+    for (const IndexEntry& e : readIndex())
+        if (e.music) music.insert(e.clip);
+    int loops = 0;
+    for (const auto& [name, r] : renderedRecipes()) {
+        if (!r.clip.loop) continue;
+        const fs::path file = cooked / (name + ".ogg");
+        if (!fs::exists(file)) {
+            ADD_FAILURE() << name << " is not cooked as Ogg Vorbis (is oggenc installed?)";
+            continue;
+        }
+        ++loops;
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in),
+                                               std::istreambuf_iterator<char>()};
+        std::string why;
+        const auto pcm = rt::decodeOgg(bytes, why);
+        ASSERT_TRUE(pcm) << name << ": " << why;
+        EXPECT_EQ(pcm->channels, 1) << name;
+        EXPECT_EQ(pcm->sampleRate, r.clip.sampleRate) << name;
+        ASSERT_EQ(pcm->samples.size(), r.clip.samples.size()) << name;
+        EXPECT_NEAR(
+            rt::oggSeconds(bytes),
+            static_cast<float>(r.clip.samples.size()) / static_cast<float>(r.clip.sampleRate), 1e-4)
+            << name;
+        std::vector<float> decoded(pcm->samples.size());
+        double signal = 0, noise = 0;
+        for (size_t i = 0; i < decoded.size(); ++i) {
+            decoded[i] = static_cast<float>(pcm->samples[i]) / 32767.0f;
+            signal += double(r.clip.samples[i]) * r.clip.samples[i];
+            noise += double(decoded[i] - r.clip.samples[i]) * (decoded[i] - r.clip.samples[i]);
+        }
+        // The tunes keep their very waveform; noise (the fryer's sizzle) is coded by its
+        // sound, not its samples, so it keeps its loudness.
+        if (music.count(name)) {
+            EXPECT_GT(10 * std::log10(signal / std::max(noise, 1e-12)), 20.0)
+                << name << ": signal to coding noise, dB";
+        }
+        double decodedEnergy = 0;
+        for (const float v : decoded) decodedEnergy += double(v) * v;
+        EXPECT_NEAR(10 * std::log10(decodedEnergy / signal), 0.0, 1.0) << name << ": loudness, dB";
+        EXPECT_LT(joinStepRatio(decoded), 1.5) << name;
+    }
+    EXPECT_EQ(loops, 4) << "two music loops, the mixer and the fryer";
 }
 
 TEST(SoundSynth, LoopsCarryWhatRingsPastTheirEndIntoTheirStart) {

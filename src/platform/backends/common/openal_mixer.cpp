@@ -7,6 +7,7 @@
 #endif
 
 #include "platform/audio/headless_mixer.h"
+#include "platform/audio/ogg_vorbis.h"
 #include "platform/audio/wav_info.h"
 #include "platform/backends/common/wav_file.h"
 #include "platform/core/content.h"
@@ -109,7 +110,7 @@ const OpenAlMixer::Clip& OpenAlMixer::clip(std::string_view name) {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second;
     Clip loaded;
     std::string why;
-    if (auto pcm = readWavFile(*content_, soundFile(name), why)) {
+    if (auto pcm = readSoundFile(*content_, cookedSoundFile(*content_, name), why)) {
         alGetError();
         alGenBuffers(1, &loaded.buffer);
         alBufferData(loaded.buffer, formatOf(*pcm), pcm->data.data(),

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/audio/ogg_vorbis.h"
 #include "platform/core/content.h"
 
 namespace rt {
@@ -122,6 +123,30 @@ std::optional<PcmClip> readWavFile(const ContentReader& content, std::string_vie
     auto clip = decodeWav(
         std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), why);
     if (!clip) why = content.where(name) + ": " + why;
+    return clip;
+}
+
+std::optional<PcmClip> readSoundFile(const ContentReader& content, std::string_view name,
+                                     std::string& why) {
+    if (!isOggFile(name)) return readWavFile(content, name, why);
+    ContentError error;
+    const auto bytes = content.read(name, error);
+    if (!bytes) {
+        why = error.message;
+        return std::nullopt;
+    }
+    auto ogg = decodeOgg(
+        std::span(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()), why);
+    if (!ogg) {
+        why = content.where(name) + ": " + why;
+        return std::nullopt;
+    }
+    PcmClip clip;
+    clip.channels = ogg->channels;
+    clip.sampleRate = ogg->sampleRate;
+    clip.bitsPerSample = 16;
+    clip.data.resize(ogg->samples.size() * sizeof(std::int16_t));
+    std::memcpy(clip.data.data(), ogg->samples.data(), clip.data.size());
     return clip;
 }
 

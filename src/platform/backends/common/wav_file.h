@@ -28,5 +28,9 @@ struct PcmClip {
 std::optional<PcmClip> readWavFile(const ContentReader& content, std::string_view name,
                                    std::string& why);
 std::optional<PcmClip> decodeWav(std::span<const std::uint8_t> bytes, std::string& why);
+// A cooked sound of either kind: an Ogg Vorbis file (by its name) decoded to 16 bits, or a
+// WAV file as above.
+std::optional<PcmClip> readSoundFile(const ContentReader& content, std::string_view name,
+                                     std::string& why);
 
 }  // namespace rt
