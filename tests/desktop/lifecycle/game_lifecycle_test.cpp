@@ -6,8 +6,10 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/game_setup.h"
@@ -62,7 +64,16 @@ class GameLifecycle : public testing::Test {
         host = rt::SdlHost::create(engine, window, error);
         ASSERT_TRUE(host) << error;
         engine.loadScene(0);
-        run(3.0);  // the menu has come in, and its hidden panels' images are uploaded
+        run(3.0);  // the menu has come in
+        // Its hidden panels' pages are decoded on worker threads, which a busy machine may
+        // hold up for longer than those frames took: a frame more while any is on its way,
+        // ten seconds at most.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (engine.module<rt::SceneAssets>().waiting() > 0 &&
+               std::chrono::steady_clock::now() < until) {
+            pass();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         ASSERT_EQ(engine.activeSceneIndex(), 0);
         ASSERT_EQ(engine.module<rt::SceneAssets>().waiting(), 0u);
     }
