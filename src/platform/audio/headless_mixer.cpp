@@ -181,7 +181,9 @@ float HeadlessMixer::clipLength(std::string_view clip) {
                                   bytes->size());
             if (isOggFile(file)) {
                 std::string why;
-                const auto pcm = decodeOgg(whole, why);
+                // Sixteen stretches of 50 ms: the level of a steady loop, at a tenth of
+                // the cost of decoding it.
+                const auto pcm = sketchOgg(whole, 16, 0.05f, why);
                 if (!pcm) throw std::runtime_error(content_->where(file) + ": " + why);
                 const auto frames = pcm->samples.size() / static_cast<size_t>(pcm->channels);
                 seconds = static_cast<float>(frames) / static_cast<float>(pcm->sampleRate);

@@ -1,5 +1,6 @@
 #include "platform/audio/ogg_vorbis.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -71,6 +72,39 @@ float oggSeconds(std::span<const unsigned char> bytes) {
     stb_vorbis_close(v);
     if (info.sample_rate == 0) throw std::runtime_error("an Ogg Vorbis file without a rate");
     return static_cast<float>(frames) / static_cast<float>(info.sample_rate);
+}
+
+std::optional<OggPcm> sketchOgg(std::span<const unsigned char> bytes, int windows,
+                                float windowSeconds, std::string& why) {
+    int error = 0;
+    stb_vorbis* v = stb_vorbis_open_memory(bytes.data(), sizeOf(bytes), &error, nullptr);
+    if (!v) {
+        why = "not an Ogg Vorbis file";
+        return std::nullopt;
+    }
+    const stb_vorbis_info info = stb_vorbis_get_info(v);
+    const unsigned frames = stb_vorbis_stream_length_in_samples(v);
+    if (info.channels <= 0 || info.channels > 2 || info.sample_rate == 0) {
+        stb_vorbis_close(v);
+        why = "not an Ogg Vorbis file of one or two channels";
+        return std::nullopt;
+    }
+    OggPcm pcm;
+    pcm.channels = info.channels;
+    pcm.sampleRate = static_cast<int>(info.sample_rate);
+    pcm.samples.assign(static_cast<size_t>(frames) * static_cast<size_t>(info.channels), 0);
+    const auto window = static_cast<unsigned>(windowSeconds * static_cast<float>(info.sample_rate));
+    for (int w = 0; w < windows && frames > window; ++w) {
+        const unsigned start = static_cast<unsigned>(
+            static_cast<unsigned long long>(frames - window) * static_cast<unsigned>(w) /
+            static_cast<unsigned>(std::max(windows - 1, 1)));
+        if (!stb_vorbis_seek(v, start)) continue;
+        short* into = pcm.samples.data() + static_cast<size_t>(start) * info.channels;
+        stb_vorbis_get_samples_short_interleaved(v, info.channels, into,
+                                                 static_cast<int>(window) * info.channels);
+    }
+    stb_vorbis_close(v);
+    return pcm;
 }
 
 std::string cookedSoundFile(const ContentReader& content, std::string_view clip) {
