@@ -288,7 +288,7 @@ TEST(SoundRecipes, CookedLoopsAreOggThatPlayTheirRecipeAndJoinWithoutAClick) {
         EXPECT_NEAR(10 * std::log10(decodedEnergy / signal), 0.0, 1.0) << name << ": loudness, dB";
         EXPECT_LT(joinStepRatio(decoded), 1.5) << name;
     }
-    EXPECT_EQ(loops, 4) << "two music loops, the mixer and the fryer";
+    EXPECT_GE(loops, 4) << "the two music loops and the stations' loops";
 }
 
 TEST(SoundSynth, LoopsCarryWhatRingsPastTheirEndIntoTheirStart) {
