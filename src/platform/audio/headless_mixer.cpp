@@ -181,18 +181,32 @@ float HeadlessMixer::clipLength(std::string_view clip) {
                                   bytes->size());
             if (isOggFile(file)) {
                 std::string why;
-                // Sixteen stretches of 50 ms: the level of a steady loop, at a tenth of
-                // the cost of decoding it.
-                const auto pcm = sketchOgg(whole, 16, 0.05f, why);
-                if (!pcm) throw std::runtime_error(content_->where(file) + ": " + why);
-                const auto frames = pcm->samples.size() / static_cast<size_t>(pcm->channels);
-                seconds = static_cast<float>(frames) / static_cast<float>(pcm->sampleRate);
-                levels_.emplace(
-                    std::string(clip),
-                    measureLevels(
-                        std::span(reinterpret_cast<const std::uint8_t*>(pcm->samples.data()),
-                                  pcm->samples.size() * 2),
-                        pcm->channels, 16, pcm->sampleRate));
+                seconds = oggSeconds(whole);
+                const auto asBytes = [](const OggPcm& pcm) {
+                    return std::span(reinterpret_cast<const std::uint8_t*>(pcm.samples.data()),
+                                     pcm.samples.size() * sizeof(std::int16_t));
+                };
+                if (seconds <= kKeptSeconds) {
+                    // Short enough to keep its samples, as the budget does for effects.
+                    const auto pcm = decodeOgg(whole, why);
+                    if (!pcm) throw std::runtime_error(content_->where(file) + ": " + why);
+                    levels_.emplace(std::string(clip), measureLevels(asBytes(*pcm), pcm->channels,
+                                                                     16, pcm->sampleRate));
+                } else {
+                    // A tune: a loop counts at its peak throughout, found among sixteen
+                    // stretches of 50 ms, at a tenth of the cost of decoding it all.
+                    const auto pcm = sketchOgg(whole, 16, 0.05f, why);
+                    if (!pcm) throw std::runtime_error(content_->where(file) + ": " + why);
+                    ClipLevels levels;
+                    for (const std::int16_t v : pcm->samples)
+                        levels.peak =
+                            std::max(levels.peak, std::abs(static_cast<float>(v)) / 32768.0f);
+                    levels.blocks.assign(
+                        static_cast<size_t>(std::ceil(seconds / ClipLevels::kBlockSeconds)),
+                        levels.peak);
+                    levels.sampleRate = pcm->sampleRate;
+                    levels_.emplace(std::string(clip), std::move(levels));
+                }
             } else {
                 seconds = readWavInfo(*content_, file).seconds();
                 levels_.emplace(std::string(clip), levelsOfWav(whole));
