@@ -12,9 +12,16 @@
 
 namespace rt {
 
-RT_REGISTER(PressEffect, RT_FIELD(squash) RT_FIELD(pop) RT_FIELD(popSeconds));
+RT_REGISTER(PressEffect, RT_FIELD(squash) RT_FIELD(pop) RT_FIELD(popSeconds) RT_FIELD(shake)
+                             RT_FIELD(shakeSeconds));
+
+namespace {
+constexpr float kShakes = 3;        // back-and-forth swings within the shake
+constexpr float kShakeDegrees = 4;  // the tilt that goes with the first swing
+}  // namespace
 
 void PressEffect::press() {
+    if (refusedThisFrame_) return;
     held_ = true;
     pressedThisFrame_ = true;
     sinceRelease_ = -1;
@@ -27,7 +34,31 @@ void PressEffect::release() {
     sinceRelease_ = 0;
 }
 
+void PressEffect::refuse() {
+    held_ = false;
+    sinceRelease_ = -1;
+    shaking_ = 0;
+    refusedThisFrame_ = true;
+    apply(0, 0);
+}
+
 void PressEffect::update() {
+    refusedThisFrame_ = false;
+    if (shaking_ >= 0) {
+        shaking_ += engine().time().unscaledDeltaTime;
+        const float t = shakeSeconds > 0 ? std::min(1.0f, shaking_ / shakeSeconds) : 1.0f;
+        const float swing = (1 - t) * std::sin(2 * std::numbers::pi_v<float> * kShakes * t);
+        Pose& feel = transform().feel();
+        feel.scale = {1, 1};
+        feel.position = {shake * heightInParent() * swing, 0, 0};
+        feel.rotation = kShakeDegrees * swing;
+        if (t >= 1) {
+            shaking_ = -1;
+            feel.rotation = 0;
+            apply(0, 0);
+        }
+        return;
+    }
     // A tap that went down and up between two frames still shows its press once.
     if (pressedThisFrame_) {
         pressedThisFrame_ = false;
@@ -46,6 +77,8 @@ void PressEffect::update() {
 void PressEffect::onDisable() {
     held_ = false;
     sinceRelease_ = -1;
+    if (shaking_ >= 0) transform().feel().rotation = 0;
+    shaking_ = -1;
     apply(0, 0);
 }
 

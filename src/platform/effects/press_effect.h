@@ -10,6 +10,10 @@
 // while the game is paused too (the settings panel's buttons). It draws only:
 // the handlers behind the button, and the input lock that stops them, are
 // untouched.
+//
+// A press the object cannot take (its button greyed or not ready yet) is shown instead by
+// refuse(): a small quick shake from side to side, "not this one", over `shakeSeconds`
+// of real time; a squash asked for in the same frame gives way to it.
 
 #include "platform/core/component.h"
 
@@ -17,14 +21,18 @@ namespace rt {
 
 class PressEffect final : public Component {
   public:
-    float squash = 0.14f;      // the height given up at the deepest press, as a fraction
-    float pop = 0.06f;         // how much the object overshoots on its way back up
-    float popSeconds = 0.18f;  // the way back, in real seconds
+    float squash = 0.14f;        // the height given up at the deepest press, as a fraction
+    float pop = 0.06f;           // how much the object overshoots on its way back up
+    float popSeconds = 0.18f;    // the way back, in real seconds
+    float shake = 0.07f;         // the shake's reach, as a fraction of the object's height
+    float shakeSeconds = 0.36f;  // the shake, in real seconds
 
     // The visual press on its own, for a press that does not come through the pointer.
     void press();
     void release();
+    void refuse();
     bool isPressed() const { return held_; }
+    bool isShaking() const { return shaking_ >= 0; }
 
     void onPress() override { press(); }
     void onRelease() override { release(); }
@@ -38,7 +46,9 @@ class PressEffect final : public Component {
 
     bool held_ = false;
     bool pressedThisFrame_ = false;
+    bool refusedThisFrame_ = false;
     float sinceRelease_ = -1;  // < 0: not on the way back
+    float shaking_ = -1;       // seconds into the shake; < 0: not shaking
 };
 
 }  // namespace rt

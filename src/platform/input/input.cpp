@@ -154,13 +154,49 @@ void Input::press(Pointer& pointer) {
             pointer.button = ui.button;
             // The button's object hears the press too (its press feedback shows at once).
             dispatch(pointer, ui.button->gameObject(), &Component::onPress, "onPress");
+        } else if (ui.button && ui.button->gameObject().activeInHierarchy()) {
+            refuse(pointer, ui.button->gameObject(), worldPoint(pointer.position));
         }
         return;
     }
-    if (GameObject* object = pickWorld(pointer.position)) {
-        pointer.held = object;
-        dispatch(pointer, *object, &Component::onPress, "onPress");
+    const Pick pick = pickWorld(pointer.position);
+    if (pick.refused) {
+        refuse(pointer, *pick.object, worldPoint(pointer.position));
+    } else if (pick.object) {
+        pointer.held = pick.object;
+        dispatch(pointer, *pick.object, &Component::onPress, "onPress");
     }
+}
+
+Vec2 Input::worldPoint(Vec2 pixel) const {
+    const Camera* camera = Camera::main(engine_);
+    return camera ? camera->screenToWorld(pixel).xy() : Vec2{};
+}
+
+namespace {
+RefusedPressListener* refusedListener(Component& c) {
+    return dynamic_cast<RefusedPressListener*>(&c);
+}
+bool answersRefused(const GameObject& object, Vec2 world) {
+    for (const auto& c : object.components())
+        if (const RefusedPressListener* l = refusedListener(*c);
+            l && c->isActiveAndEnabled() && l->answersRefusedPress(world))
+            return true;
+    return false;
+}
+}  // namespace
+
+void Input::refuse(Pointer& pointer, GameObject& object, Vec2 world) {
+    const Pointer* outer = current_;
+    current_ = &pointer;
+    const size_t count = object.components().size();
+    for (size_t i = 0; i < count && i < object.components().size(); ++i) {
+        Component& c = *object.components()[i];
+        RefusedPressListener* listener = refusedListener(c);
+        if (!listener || !c.isActiveAndEnabled() || !listener->answersRefusedPress(world)) continue;
+        engine_.guarded(c, "onRefusedPress", [&] { listener->onRefusedPress(); });
+    }
+    current_ = outer;
 }
 
 void Input::release(Pointer& pointer) {
@@ -177,28 +213,43 @@ void Input::release(Pointer& pointer) {
     }
 }
 
-GameObject* Input::pickWorld(Vec2 pixel) const {
+Input::Pick Input::pickWorld(Vec2 pixel) const {
     const Camera* camera = Camera::main(engine_);
-    if (!camera) return nullptr;
+    if (!camera) return {};
     const Vec2 world = camera->screenToWorld(pixel).xy();
-    GameObject* best = nullptr;
-    int bestOrder = std::numeric_limits<int>::min();
+    // Colliders that are on rank as they always have. A refusal counts only where none of
+    // them lies under the finger, so it never takes a press from anything that answers (a
+    // collider box is larger than its art: a product standing before the scenery keeps
+    // the scenery's pokes).
+    struct Best {
+        Pick pick;
+        int order = std::numeric_limits<int>::min();
+        void offer(GameObject& object, int objectOrder, bool refused) {
+            // Visited in draw order, so an equal order later on is drawn on top.
+            if (objectOrder < order) return;
+            pick = {&object, refused};
+            order = objectOrder;
+        }
+    } on, off;
     engine_.forEachObject([&](GameObject& object) {
+        const Collider2D* hit = nullptr;  // the first that is on, else one that is off
         for (const auto& c : object.components()) {
             const auto* collider = c->as<Collider2D>();
-            if (!collider || !collider->isActiveAndEnabled() || !collider->containsPoint(world))
-                continue;
-            const Sprite* sprite = object.getComponent<Sprite>();
-            const int order = sprite ? sprite->sortingOrder : 0;
-            // Visited in draw order, so an equal order later on is drawn on top.
-            if (order >= bestOrder) {
-                best = &object;
-                bestOrder = order;
+            if (!collider || !collider->containsPoint(world)) continue;
+            if (collider->isActiveAndEnabled()) {
+                hit = collider;
+                break;
             }
-            return;
+            if (!hit) hit = collider;
         }
+        if (!hit) return;
+        const bool enabled = hit->isActiveAndEnabled();
+        if (!enabled && !(object.activeInHierarchy() && answersRefused(object, world))) return;
+        const Sprite* sprite = object.getComponent<Sprite>();
+        const int order = sprite ? sprite->sortingOrder : 0;
+        (enabled ? on : off).offer(object, order, !enabled);
     });
-    return best;
+    return on.pick.object ? on.pick : off.pick;
 }
 
 void Input::dispatch(Pointer& pointer, GameObject& object, void (Component::*callback)(),

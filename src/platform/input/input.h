@@ -20,6 +20,21 @@ enum class Key : std::uint8_t {
     Back,  // Escape on desktop, the back button on Android
 };
 
+// A component that answers a press its object cannot take: the object's collider is off (a
+// greyed mould, a door before the oven has come) or its screen button takes no press (one
+// still waking up). Such a press goes to these components alone: the object's others hear
+// nothing of it and the finger holds nothing. See Input for where it wins.
+class RefusedPressListener {
+  public:
+    // Whether a press at `world` reaches what the child sees of the object now (it shows,
+    // and the point lies where the view is drawn).
+    virtual bool answersRefusedPress(Vec2 world) const = 0;
+    virtual void onRefusedPress() = 0;
+
+  protected:
+    ~RefusedPressListener() = default;
+};
+
 // Pointer and key input, fed by the host between frames and routed at step 4
 // of the next frame (time scale does not matter, so a paused game still takes
 // touches). Positions are window pixels, origin top-left, y down.
@@ -30,11 +45,16 @@ enum class Key : std::uint8_t {
 //   object or its nearest ancestor with one) is pressed when enabled and
 //   interactable (every enabled component of the button's object then gets
 //   onPress(), and onRelease() when the finger lifts, wherever it is);
-//   otherwise the press is simply blocked, from the UI below and from the world. With no UI image
+//   otherwise the press is simply blocked, from the UI below and from the world (a button that
+//   takes no press is offered it as refused, below). With no UI image
 //   under the pointer, the press goes to the topmost enabled Collider2D of an active object
 //   containing the pointer's world point (triggers included): highest sorting order of the object's
 //   Sprite (0 without one), then later in hierarchy order. Every enabled
 //   component of that object gets onPress().
+// - Refused: where no enabled collider contains the point, the topmost disabled collider of
+//   an active object whose RefusedPressListener answers there (ranked as above) takes the
+//   press, and only its listeners hear it (onRefusedPress). So a refusal never takes a
+//   press from anything that answers.
 // - Drag: onDrag() on the pressed object on every later frame while the
 //   pointer is held, moved or not (not in the frame of the press itself).
 // - Release: onRelease() on the pressed object wherever the pointer is, also
@@ -95,9 +115,16 @@ class Input final : public Module {
     static constexpr int kKeyCount = 1;
 
     void handle(const Event& event);
+    struct Pick {
+        GameObject* object = nullptr;
+        bool refused = false;  // the object's collider is off: only its listeners hear it
+    };
     void press(Pointer& pointer);
     void release(Pointer& pointer);
-    GameObject* pickWorld(Vec2 pixel) const;
+    Pick pickWorld(Vec2 pixel) const;
+    // Offers a press the object cannot take to its RefusedPressListeners.
+    void refuse(Pointer& pointer, GameObject& object, Vec2 world);
+    Vec2 worldPoint(Vec2 pixel) const;
     void dispatch(Pointer& pointer, GameObject& object, void (Component::*callback)(),
                   const char* name);
     Pointer* findPointer(int finger);

@@ -3,6 +3,8 @@
 // UI buttons, and for a tap that goes down and up between two frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -115,6 +117,24 @@ TEST_F(PressEffectTest, ItAnswersWhileTheGameIsPaused) {
     input().pointerUp(0, kCentre);
     for (int i = 0; i < 30; ++i) frame();
     EXPECT_FLOAT_EQ(drawn().height, rest.height) << "the pop runs in real time";
+}
+
+TEST_F(PressEffectTest, ARefusedPressShakesInsteadOfSquashingAndSettlesAtRest) {
+    build(Kind::WorldSprite);
+    // The refusal comes first in the frame of the press; the squash asked for with it gives way.
+    effect->refuse();
+    effect->press();
+    frame();
+    EXPECT_TRUE(effect->isShaking());
+    EXPECT_EQ(effect->transform().feel().scale, (Vec2{1, 1})) << "not squashed";
+    float reach = 0;
+    for (int i = 0; i < 30; ++i) {
+        frame();
+        reach = std::max(reach, std::abs(effect->transform().feel().position.x));
+    }
+    EXPECT_GT(reach, 0.03f) << "it went from side to side";
+    EXPECT_FALSE(effect->isShaking());
+    EXPECT_TRUE(effect->transform().feel().isRest());
 }
 
 }  // namespace

@@ -48,6 +48,15 @@ class ClickProbe final : public Component {
 };
 RT_REGISTER(ClickProbe, RT_HANDLER(Clicked) RT_HANDLER(Chosen));
 
+// Answers presses its object cannot take, while it says it shows.
+class RefusalProbe final : public Component, public RefusedPressListener {
+  public:
+    std::vector<std::string>* journal = nullptr;
+    bool shows = true;
+    bool answersRefusedPress(Vec2) const override { return shows; }
+    void onRefusedPress() override { journal->push_back(gameObject().name() + ":refused"); }
+};
+
 // A 1000x500 window and a camera of aspect 2 and half-height 2.5 at the
 // origin: 100 pixels per unit, world (0, 0) at pixel (500, 250). The canvas
 // has scale 1 (a canvas unit is a pixel) and its centre on that pixel too.
@@ -388,6 +397,59 @@ TEST_F(InputTest, WorksWhilePausedAndBackKeyCountsOncePerPress) {
     EXPECT_TRUE(input().backPressedThisFrame());
     frame();
     EXPECT_FALSE(input().backPressedThisFrame());
+}
+
+TEST_F(InputTest, APressItsObjectCannotTakeGoesToItsListenersAloneAndNeverOverWhatAnswers) {
+    struct Case {
+        const char* what;
+        bool listens, shows;
+        bool workingBelow;  // an enabled collider under the same point, lower in order
+        std::vector<std::string> heard;
+    };
+    const std::vector<Case> cases = {
+        {"alone under the finger: refused, and nothing else of it hears",
+         true,
+         true,
+         false,
+         {"A:refused"}},
+        {"over something that answers: that takes it", true, true, true, {"B:press", "B:release"}},
+        {"not showing: the press goes on to what lies below",
+         true,
+         false,
+         true,
+         {"B:press", "B:release"}},
+        {"nobody listening: nothing, as before", false, true, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshScene();
+        if (c.workingBelow) target("B", {0.5f, 0.5f}, 1);
+        GameObject& a = target("A", {0, 0}, 5);
+        a.getComponent<BoxCollider2D>()->setEnabled(false);
+        if (c.listens) {
+            auto& probe = a.addComponent<RefusalProbe>();
+            probe.journal = &journal;
+            probe.shows = c.shows;
+        }
+        tap(px(0.25f, 0.25f));
+        EXPECT_EQ(journal, c.heard);
+    }
+}
+
+TEST_F(InputTest, AScreenButtonThatTakesNoPressIsOfferedItAsRefused) {
+    UIButton& b = button("Button", {0, 0});
+    auto& probe = b.gameObject().addComponent<RefusalProbe>();
+    probe.journal = &journal;
+    b.gameObject().addComponent<PointerProbe>().journal = &journal;
+    b.interactable = false;
+    tap(px(0, 0));
+    EXPECT_EQ(journal, std::vector<std::string>{"Button:refused"});
+    EXPECT_TRUE(clicks().empty());
+    b.interactable = true;
+    tap(px(0, 0));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"Button:refused", "Button:press", "Button:release"}));
+    EXPECT_EQ(clicks(), std::vector<std::string>{"Clicked"});
 }
 
 }  // namespace
