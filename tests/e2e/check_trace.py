@@ -25,6 +25,12 @@ def main():
     p.add_argument("--log-lacks", action="append", default=[], help="no log line with TEXT")
     p.add_argument("--guide-has", action="append", default=[],
                    help="an autoplay action that starts with TEXT")
+    p.add_argument("--loop-after", dest="loop_after", action="append", default=[],
+                   help="SCENE:ACTION:CLIP: after every autoplay action starting with ACTION in "
+                        "scene SCENE, CLIP starts looping before the next action")
+    p.add_argument("--press-sound", dest="press_sound", action="append", default=[],
+                   help="ACTION: a sound starts in the frame the press of that autoplay action "
+                        "reaches the game (the frame after the action)")
     p.add_argument("--deliveries", type=int, help="the number of deliveries")
     p.add_argument("--same-objects-at", dest="same_at", type=int,
                    help="a scene whose every visit has the same objects (and textures) alive")
@@ -112,6 +118,36 @@ def main():
     for text in a.log_lacks:
         if any(text in e["text"] for e in logs):
             problems.append(f"a log line \"{text}\"")
+
+    for want in a.loop_after:
+        scene, action, clip = want.split(":", 2)
+        current, waiting, seen = None, None, 0
+        for e in events:
+            if e["type"] == "scene":
+                current = e["index"]
+            elif e["type"] == "guide":
+                if waiting is not None:
+                    problems.append(f"no loop {clip} after \"{waiting}\" in scene {scene}")
+                waiting = None
+                if current == int(scene) and e["action"].startswith(action):
+                    waiting, seen = e["action"], seen + 1
+            elif (e["type"] == "sound-play" and waiting is not None and e["clip"] == clip and
+                  e["loop"]):
+                waiting = None
+        if waiting is not None:
+            problems.append(f"no loop {clip} after \"{waiting}\" in scene {scene}")
+        if not seen:
+            problems.append(f"no autoplay action \"{action}...\" in scene {scene}")
+
+    for want in a.press_sound:
+        frames = [e["frame"] + 1 for e in events
+                  if e["type"] == "guide" and e["action"].startswith(want)]
+        sounded = {e["frame"] for e in events if e["type"] == "sound-play"}
+        if not frames:
+            problems.append(f"no autoplay action \"{want}...\"")
+        for frame in frames:
+            if frame not in sounded:
+                problems.append(f"no sound in frame {frame}, the press of \"{want}\"")
 
     actions = [e["action"] for e in events if e["type"] == "guide"]
     for want in a.guide_has:
