@@ -63,13 +63,49 @@ add_custom_target(web_content DEPENDS ${CMAKE_BINARY_DIR}/content.stamp)
 set(web_page_sources ${PROJECT_SOURCE_DIR}/src/platform/backends/web/page)
 add_dependencies(tinybakery_web web_content)
 set_target_properties(tinybakery_web PROPERTIES
-  OUTPUT_NAME index SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${TB_WEB_PAGE_DIR}
-  LINK_DEPENDS "${CMAKE_BINARY_DIR}/content.stamp;${web_page_sources}/shell.html;${web_page_sources}/page.js")
+  OUTPUT_NAME index SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${TB_WEB_PAGE_DIR}
+  LINK_DEPENDS "${CMAKE_BINARY_DIR}/content.stamp;${web_page_sources}/page.js")
+# The page's own loader fetches index.wasm and index.data (with tries) and hands them to
+# the module, which then starts main() itself once it has the address's options.
 target_link_options(tinybakery_web PRIVATE
   "SHELL:--preload-file ${web_stage}@/assets"
-  "SHELL:--shell-file ${web_page_sources}/shell.html"
   "SHELL:--pre-js ${web_page_sources}/page.js"
   -lopenal -lidbfs.js
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
-  -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=ccall,callMain -sMINIFY_HTML=0)
+  -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=ccall,callMain)
+
+# The icons: the desktop's, drawn by the same recipe from the same art, at the sizes an
+# installed web page asks for.
+find_program(TB_RSVG_CONVERT rsvg-convert REQUIRED)
+set(web_icons ${CMAKE_BINARY_DIR}/icons)
+set(web_icon_art ${PROJECT_SOURCE_DIR}/assets/sprites/loading/cupcake.svg)
+add_custom_command(
+  OUTPUT ${web_icons}/icon.svg
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${web_icons}
+  COMMAND ${CMAKE_COMMAND} -DART=${web_icon_art} -DOUT=${web_icons}/icon.svg
+          -P ${PROJECT_SOURCE_DIR}/packaging/icon.cmake
+  DEPENDS ${web_icon_art} ${PROJECT_SOURCE_DIR}/packaging/icon.cmake
+  COMMENT "Drawing the page's icon")
+set(web_icon_files ${web_icons}/icon.svg)
+foreach(size 192 512)
+  add_custom_command(
+    OUTPUT ${web_icons}/icon-${size}.png
+    COMMAND ${TB_RSVG_CONVERT} -w ${size} -h ${size} -o ${web_icons}/icon-${size}.png
+            ${web_icons}/icon.svg
+    DEPENDS ${web_icons}/icon.svg)
+  list(APPEND web_icon_files ${web_icons}/icon-${size}.png)
+endforeach()
+
+# The page around the engine: index.html with its loader, the manifest, the icons, and
+# the service worker with the list and version of everything it keeps.
+set(web_page_files index.html boot.js sw.js manifest.webmanifest)
+list(TRANSFORM web_page_files PREPEND ${web_page_sources}/)
+add_custom_command(
+  OUTPUT ${TB_WEB_PAGE_DIR}/sw.js ${TB_WEB_PAGE_DIR}/index.html
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/web_packs/finish_page.py
+          ${web_page_sources} ${web_icons} ${TB_WEB_PAGE_DIR}
+  DEPENDS tinybakery_web $<TARGET_FILE:tinybakery_web> ${CMAKE_BINARY_DIR}/content.stamp
+          ${web_page_files} ${web_icon_files} ${PROJECT_SOURCE_DIR}/tools/web_packs/finish_page.py
+  COMMENT "The page around the engine: loader, manifest, icons, service worker")
+add_custom_target(web_page_finished ALL DEPENDS ${TB_WEB_PAGE_DIR}/sw.js)

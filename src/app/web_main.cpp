@@ -167,6 +167,11 @@ EMSCRIPTEN_KEEPALIVE void tb_web_pack_arrived(const char* pack) {
     running->engine.log().info(std::string("web: pack \"") + pack + "\" is here");
 }
 
+// The page shows its turn picture (the device held upright) or takes it away.
+EMSCRIPTEN_KEEPALIVE void tb_web_hold_upright(int upright) {
+    if (running && running->host) running->host->setUpright(upright != 0);
+}
+
 // A fetch of the pack failed (the page tries it again later, on its own).
 EMSCRIPTEN_KEEPALIVE void tb_web_pack_failed(const char* pack) {
     if (running) running->packs.failed(pack, nowSeconds());

@@ -11,7 +11,7 @@
 // TB_WEB_ALL=1 (every playthrough).
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync } from "node:fs";
+import { cpSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { serve } from "./serve.mjs";
@@ -36,11 +36,11 @@ try {
 }
 mkdirSync(outDir, { recursive: true });
 
-let browser, server, baseUrl;
+let browser, server, baseUrl, setRoot;
 const consoleLines = [];  // {test, type, text}
 
 before(async () => {
-  ({ server, url: baseUrl } = await serve(pageDir));
+  ({ server, url: baseUrl, setRoot } = await serve(pageDir));
   const args = ["--disable-gpu", "--enable-unsafe-swiftshader", "--disable-quic",
                 "--no-first-run", "--disable-background-networking",
                 "--disable-component-update", "--disable-sync"];
@@ -53,16 +53,27 @@ after(async () => {
   server?.close();
 });
 
-// A page in a fresh profile. `touch`: a touch screen (taps are touch events); `before`: a
-// function run in the page before any of its own scripts; `failing`: a glob of files the
-// server answers with 404; `drawn`: wait for the first picture.
-async function open(t, query = "", { touch = false, before = null, failing = null,
-                                     drawn = true } = {}) {
-  const context = await browser.newContext({
+// Chromium's device emulation: a 20:9 phone and a 4:3 tablet, in landscape, with touch. The
+// phone that plays whole loops has a pixel ratio of 2: software rendering draws the ratio-3
+// phone at half the frame rate, and a test's gestures wait on frames.
+const phone = { viewport: { width: 800, height: 360 }, deviceScaleFactor: 3, isMobile: true,
+                hasTouch: true };
+const playingPhone = { ...phone, deviceScaleFactor: 2 };
+const tablet = { viewport: { width: 1024, height: 768 }, deviceScaleFactor: 2, isMobile: true,
+                 hasTouch: true };
+
+// A page in a fresh profile. `touch`: a touch screen (taps are touch events); `device`: one
+// of the devices above instead; `before`: a function run in the page before any of its own
+// scripts; `failing`: a glob of files the server answers with 404; `routes`: more
+// [glob, handler] pairs; `drawn`: wait for the first picture.
+async function open(t, query = "", { touch = false, device = null, before = null,
+                                     failing = null, routes = [], drawn = true } = {}) {
+  const context = await browser.newContext(device || {
     viewport: { width: 1280, height: 720 }, hasTouch: touch, isMobile: false,
   });
   if (before) await context.addInitScript(before);
   if (failing) await context.route(failing, (route) => route.fulfill({ status: 404 }));
+  for (const [glob, handler] of routes) await context.route(glob, handler);
   const page = await context.newPage();
   page.on("console", (m) => consoleLines.push({ test: t.name, type: m.type(), text: m.text() }));
   page.on("pageerror", (e) => consoleLines.push({ test: t.name, type: "error", text: String(e) }));
@@ -75,6 +86,8 @@ async function open(t, query = "", { touch = false, before = null, failing = nul
 
 // Console lines a test expects to be errors (a wrong address is one); none other may be.
 const expectedErrors = [];
+// The browser's own console line for each failed request a test asked for.
+const browserLineFor = (status) => new RegExp(`^Failed to load resource: .* ${status}`);
 
 
 async function waitForScene(page, scene, seconds = 20) {
@@ -111,6 +124,14 @@ async function tap(page, path) {
   await page.touchscreen.tap(at[0], at[1]);
 }
 
+// The browser tells the page it is hidden (or shown again).
+const setHidden = (page, hidden) => page.evaluate((h) => {
+  Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+  Object.defineProperty(document, "visibilityState", { configurable: true,
+                                                       get: () => (h ? "hidden" : "visible") });
+  document.dispatchEvent(new Event("visibilitychange"));
+}, hidden);
+
 async function shot(page, name) {
   await page.screenshot({ path: join(outDir, name + ".png") });
 }
@@ -135,10 +156,10 @@ test("the menu is drawn on the canvas, not a blank page", async (t) => {
 });
 
 test("taps through the product and recipe choice reach the mixing station", async (t) => {
-  // A shared link: mail and messengers add keys the game does not know. The game's clock
-  // at three times.
+  // A shared link: mail and messengers add keys the game does not know. Eight game frames
+  // to each of the browser's.
   const { page, context } = await open(
-    t, "?utm_source=newsletter&ads=off&speed=3&fbclid=IwAR2x_Fq9vZ&utm_medium=email");
+    t, "?utm_source=newsletter&ads=off&speed=8&fbclid=IwAR2x_Fq9vZ&utm_medium=email");
   await waitForScene(page, 0);
   await click(page, "Canvas/Play");
   await waitForScene(page, 8);
@@ -320,19 +341,13 @@ test("the canvas follows the window, and a hidden tab holds the game", async (t)
   await shot(page, "menu_1024x600");
 
   // The browser says the tab is hidden, then shown again.
-  const setHidden = (hidden) => page.evaluate((h) => {
-    Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
-    Object.defineProperty(document, "visibilityState", { configurable: true,
-                                                         get: () => (h ? "hidden" : "visible") });
-    document.dispatchEvent(new Event("visibilitychange"));
-  }, hidden);
-  await setHidden(true);
+  await setHidden(page, true);
   const away = await status(page);
   assert.equal(away.hidden, true);
   await page.waitForTimeout(2000);
   const stillAway = await status(page);
   assert.equal(stillAway.frames, away.frames, "frames ran while the tab was hidden");
-  await setHidden(false);
+  await setHidden(page, false);
   await page.waitForFunction((f) => JSON.parse(
     Module.ccall("tb_web_status", "string", [], [])).frames > f + 10, away.frames);
   const back = await status(page);
@@ -367,22 +382,21 @@ test("the back key opens the exit question, and leaving ends the page's game", a
   await context.close();
 });
 
-// Every built station, played through by the game's guide: each product once with the
-// mouse and once with touch, as far as the built stations go (a station still to be made
-// leaves the run on its loading scene). The clock runs three times as fast. One of the
-// four runs is part of every test run; TB_WEB_ALL=1 plays all four (about four minutes).
+// Every station, played through by the game's guide: each product once with the mouse and
+// once with touch, at 1280 x 720. The clock runs three times as fast. TB_WEB_ALL=1 plays
+// them (about four minutes); every test run plays two whole loops on a phone instead (below).
 const playthroughs = [
   { what: "cake from the menu through mixing, with the mouse", query: "", product: 0,
-    touch: false, last: 3, always: false },
+    touch: false, last: 3 },
   { what: "cake icing, packing and delivery, with touch", query: "&scene=5", product: 0,
-    touch: true, last: 7, always: false },
+    touch: true, last: 7 },
   { what: "donut from the menu through mixing, with touch", query: "", product: 1,
-    touch: true, last: 3, always: false },
+    touch: true, last: 3 },
   { what: "donut icing, packing and delivery, with the mouse", query: "&scene=11", product: 1,
-    touch: false, last: 13, always: true },
+    touch: false, last: 13 },
 ];
 for (const run of playthroughs) {
-  const skip = !run.always && !process.env.TB_WEB_ALL && "TB_WEB_ALL=1 plays it";
+  const skip = !process.env.TB_WEB_ALL && "TB_WEB_ALL=1 plays it";
   test(`plays the ${run.what}`, { skip }, async (t) => {
     const shots = join(outDir, "play", run.what.replace(/[^a-z]+/g, "_"));
     mkdirSync(shots, { recursive: true });
@@ -412,10 +426,10 @@ test("a pack that always fails leaves the other scenes playable, and the child i
   // The cake's later stations never come. The guide plays the cake's mixing; the baking
   // waits until its pack has failed for 20 s, then the child is at the product choice,
   // picks the donut and plays on.
-  const { page, context } = await open(t, "?ads=off&speed=3&scene=3&product=0&recipe=1",
+  const { page, context } = await open(t, "?ads=off&speed=8&scene=3&product=0&recipe=1",
                                        { failing: "**/packs/cake_stations.*" });
-  expectedErrors.push({ test: t.name, text: /^Failed to load resource: .* 404/ });  // the browser's
-  const { scenes } = await play(page, { product: 1, recipe: 1, seconds: 150,
+  expectedErrors.push({ test: t.name, text: browserLineFor(404) });
+  const { scenes } = await play(page, { product: 1, recipe: 1, brisk: true, seconds: 150,
                                         done: (s) => s.includes(8) && s.at(-1) === 3 });
   assert.deepEqual(scenes.filter((s) => s >= 0 && s !== 1), [3, 8, 9, 3],
                    `scenes met: ${scenes.join(" ")}`);
@@ -425,6 +439,215 @@ test("a pack that always fails leaves the other scenes playable, and the child i
             `the packs after it did not come: ${packs}`);
   const given = consoleLines.filter((l) => l.test === t.name && /scene 4 cannot come/.test(l.text));
   assert.equal(given.length, 1, "the baking was not given up once");
+  await context.close();
+});
+
+test("the engine's files are tried again; after the last try a picture and a retry button",
+     async (t) => {
+  // index.wasm fails twice, then comes; index.data fails until the test lets it through.
+  let wasmFailures = 2, dataBack = false;
+  const { page, context } = await open(t, "?ads=off", { drawn: false, routes: [
+    ["**/index.wasm", (route) => wasmFailures-- > 0 ? route.fulfill({ status: 503 }) : route.continue()],
+    ["**/index.data", (route) => dataBack ? route.continue() : route.fulfill({ status: 503 })],
+  ] });
+  expectedErrors.push({ test: t.name, text: browserLineFor(503) });
+  assert.ok(await page.isVisible("#waiting"), "nothing shows while the tries go on");
+  await page.waitForSelector("#offline", { state: "visible", timeout: 25000 });
+  assert.ok(!(await page.isVisible("#waiting")));
+  const tries = await page.evaluate(() => window.tbPage.tries);
+  assert.deepEqual(tries, { "index.js": 1, "index.wasm": 3, "index.data": 6 });
+  await shot(page, "no_connection");
+
+  dataBack = true;
+  await page.click("#retry");
+  await page.waitForFunction(() => window.tbPage.firstFrameMs > 0, null, { timeout: 20000 });
+  await waitForScene(page, 0);
+  assert.deepEqual(await page.evaluate(() => window.tbPage.tries),
+                   { "index.js": 1, "index.wasm": 3, "index.data": 1 },
+                   "what had come was fetched again");
+  assert.ok(!(await page.isVisible("#offline")));
+  await context.close();
+});
+
+test("held upright, a phone shows the turn picture and the game holds", async (t) => {
+  const { page, context } = await open(t, "?ads=off", { device: phone });
+  await waitForScene(page, 0);
+  const sharp = await status(page);
+  assert.equal(sharp.pixelsPerCss, 3, "not sharp at the phone's pixel ratio");
+  assert.deepEqual([sharp.width, sharp.height], [2400, 1080]);
+  assert.ok(!(await page.isVisible("#turn")));
+  await page.setViewportSize({ width: 360, height: 800 });
+  await page.waitForSelector("#turn", { state: "visible", timeout: 5000 });
+  await page.waitForFunction(() => JSON.parse(Module.ccall("tb_web_status", "string", [], [])).upright);
+  const held = await status(page);
+  await page.waitForTimeout(1000);
+  assert.equal((await status(page)).frames, held.frames, "the game ran on upright");
+  await shot(page, "turn_me");
+  await page.setViewportSize(phone.viewport);
+  await page.waitForSelector("#turn", { state: "hidden", timeout: 5000 });
+  await page.waitForFunction((f) => JSON.parse(
+    Module.ccall("tb_web_status", "string", [], [])).frames > f + 10, held.frames);
+  assert.ok(!(await status(page)).upright);
+  await context.close();
+});
+
+// Touches of the CDP, for gestures playwright has no call for.
+async function fingers(page) {
+  const cdp = await page.context().newCDPSession(page);
+  return {
+    send: (type, points) => cdp.send("Input.dispatchTouchEvent", {
+      type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) }),
+    close: () => cdp.detach(),
+  };
+}
+
+test("on a touch tablet the canvas is sharp, and fingers neither zoom, scroll, refresh, select " +
+     "nor open a menu", async (t) => {
+  const { page, context } = await open(t, "?ads=off", { device: tablet });
+  await waitForScene(page, 0);
+  const sharp = await status(page);
+  assert.equal(sharp.pixelsPerCss, 2);
+  assert.deepEqual([sharp.width, sharp.height], [2048, 1536]);
+  await page.evaluate(() => {
+    window.tbMenus = [];
+    window.addEventListener("contextmenu", (e) => window.tbMenus.push(e.defaultPrevented));
+  });
+
+  const f = await fingers(page);
+  // A pinch, a swipe down from the top (pull to refresh), a long press.
+  await f.send("touchStart", [[450, 380], [570, 380]]);
+  for (let i = 1; i <= 10; i++) {
+    await f.send("touchMove", [[450 - 25 * i, 380], [570 + 25 * i, 380]]);
+    await page.waitForTimeout(20);
+  }
+  await f.send("touchEnd", []);
+  await f.send("touchStart", [[512, 20]]);
+  for (let i = 1; i <= 10; i++) {
+    await f.send("touchMove", [[512, 20 + 50 * i]]);
+    await page.waitForTimeout(20);
+  }
+  await f.send("touchEnd", []);
+  await f.send("touchStart", [[300, 600]]);
+  await page.waitForTimeout(1200);
+  await f.send("touchEnd", []);
+  await f.close();
+  await page.waitForTimeout(300);
+  const after = await page.evaluate(() => ({
+    scale: window.visualViewport.scale, scrollX: window.scrollX, scrollY: window.scrollY,
+    menus: window.tbMenus, selected: String(window.getSelection()),
+    sameDocument: Array.isArray(window.tbMenus),
+  }));
+  assert.deepEqual(after, { scale: 1, scrollX: 0, scrollY: 0, menus: after.menus.map(() => true),
+                            selected: "", sameDocument: true });
+
+  // A large tablet: as many pixels as the cap, no more.
+  await page.setViewportSize({ width: 1366, height: 1024 });
+  await page.waitForFunction(() => JSON.parse(Module.ccall("tb_web_status", "string", [], [])).width < 2732);
+  const capped = await status(page);
+  assert.ok(capped.pixelsPerCss > 1.5 && capped.pixelsPerCss < 2, `${capped.pixelsPerCss}`);
+  assert.ok(capped.width * capped.height <= 2560 * 1600 * 1.001, `${capped.width} x ${capped.height}`);
+  await context.close();
+});
+
+// The files the page's service worker keeps, as paths from the page's folder.
+async function keptFiles(page) {
+  return page.evaluate(async () => {
+    const names = await caches.keys();
+    const files = [];
+    for (const name of names)
+      for (const request of await (await caches.open(name)).keys())
+        files.push(new URL(request.url).pathname.slice(1) || "./");
+    return { names, files: files.sort() };
+  });
+}
+
+test("on a phone: the manifest is valid, the page is kept after a loop online with touch, and " +
+     "with the network off it starts and plays a whole loop with the mouse", async (t) => {
+  const { page, context } = await open(
+    t, "?utm_source=newsletter&ads=off&speed=8&fbclid=IwAR2x_Fq9vZ", { device: playingPhone });
+  assert.equal((await status(page)).pixelsPerCss, 2);
+
+  const manifest = await page.evaluate(async () => {
+    const link = document.querySelector("link[rel=manifest]");
+    const m = await (await fetch(link.href)).json();
+    for (const icon of m.icons.filter((i) => i.type === "image/png")) {
+      const bitmap = await createImageBitmap(await (await fetch(icon.src)).blob());
+      icon.drawn = `${bitmap.width}x${bitmap.height}`;
+    }
+    return m;
+  });
+  assert.equal(manifest.name, "Tiny Bakery");
+  assert.equal(manifest.display, "fullscreen");
+  assert.equal(manifest.orientation, "landscape");
+  assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/);
+  assert.equal(manifest.start_url, "./");
+  for (const size of ["192x192", "512x512"])
+    assert.ok(manifest.icons.some((i) => i.sizes === size && i.type === "image/png" && i.drawn === size),
+              `no ${size} icon: ${JSON.stringify(manifest.icons)}`);
+  // Whether Chromium would install it is asked in the Lighthouse test (a test context here
+  // is off the record, where nothing is ever installed).
+
+  const online = await play(page, { product: 0, recipe: 1, touch: true, brisk: true, seconds: 200,
+                                    done: (s) => s.includes(7) && s.at(-1) === 8 });
+  assert.ok(online.scenes.includes(7), `scenes met: ${online.scenes.join(" ")}`);
+  await page.waitForFunction(() => window.tbPage.worker === "ready" &&
+                                   navigator.serviceWorker.controller, null, { timeout: 30000 });
+  const index = await page.evaluate(() => JSON.parse(FS.readFile("/assets/packs.json", { encoding: "utf8" })));
+  const kept = await keptFiles(page);
+  assert.equal(kept.names.length, 1);
+  for (const file of ["./", "index.js", "index.wasm", "index.data", "manifest.webmanifest",
+                      ...index.packs.map((p) => "packs/" + p.file)])
+    assert.ok(kept.files.includes(file), `${file} is not kept: ${kept.files}`);
+
+  await context.setOffline(true);
+  await page.reload();
+  await page.waitForFunction(() => window.tbPage && window.tbPage.firstFrameMs > 0, null,
+                             { timeout: 30000 });
+  assert.equal(await page.evaluate(() => navigator.onLine), false);
+  const offline = await play(page, { product: 1, recipe: 1, brisk: true, seconds: 200,
+                                     done: (s) => s.includes(13) && s.at(-1) === 8 });
+  assert.ok(offline.scenes.includes(13), `scenes met: ${offline.scenes.join(" ")}`);
+  const { packFailures, allPacksIn } = await page.evaluate(() => window.tbPage);
+  assert.deepEqual({ packFailures, allPacksIn }, { packFailures: 0, allPacksIn: true });
+  await shot(page, "offline_loop_done");
+  await context.close();
+});
+
+test("a new build served replaces the kept one", async (t) => {
+  const { page, context } = await open(t, "?ads=off");
+  await page.waitForFunction(() => window.tbPage.worker === "ready" &&
+                                   navigator.serviceWorker.controller, null, { timeout: 30000 });
+  const before = await keptFiles(page);
+  // The next build: another version, and a page that says so.
+  const next = join(outDir, "next_build");
+  rmSync(next, { recursive: true, force: true });
+  cpSync(pageDir, next, { recursive: true });
+  const worker = readFileSync(join(next, "sw.js"), "utf8");
+  writeFileSync(join(next, "sw.js"), worker.replace(/const VERSION = "([0-9a-f]+)"/, 'const VERSION = "next$1"'));
+  writeFileSync(join(next, "index.html"), readFileSync(join(next, "index.html"), "utf8")
+    .replace("</body>", "<i hidden>the next build</i></body>"));
+  setRoot(next);
+  try {
+    await page.reload();
+    await page.waitForFunction(() => window.tbPage && window.tbPage.firstFrameMs > 0);
+    // The kept page has asked for a new build. Software rendering keeps this browser so
+    // busy that it puts off the update while frames are drawn; a hidden page draws none.
+    await setHidden(page, true);
+    for (let i = 0; i < 150; i++) {
+      const { names } = await keptFiles(page);
+      if (names.length === 1 && names[0] !== before.names[0]) break;
+      await page.waitForTimeout(200);
+    }
+    await page.reload();
+    await page.waitForFunction(() => window.tbPage && window.tbPage.firstFrameMs > 0);
+    assert.equal(await page.evaluate(() => document.querySelector("i[hidden]")?.textContent),
+                 "the next build", "the page is still the old build");
+    const after = await keptFiles(page);
+    assert.match(after.names[0], /^tinybakery-next/);
+    assert.deepEqual(after.files, before.files);
+  } finally {
+    setRoot(pageDir);
+  }
   await context.close();
 });
 

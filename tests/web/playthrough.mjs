@@ -27,7 +27,7 @@ export function choose(list, scene, { product = 0, recipe = 0 } = {}) {
 }
 
 // A finger (or the mouse) down at `from`, moved in small steps to `to`, held a moment, up.
-export async function drag(page, from, to, { touch = false, steps = 20 } = {}) {
+export async function drag(page, from, to, { touch = false, steps = 20, holdMs = 200 } = {}) {
   const [x0, y0] = from;
   const [x1, y1] = to;
   const point = (f) => [x0 + (x1 - x0) * f, y0 + (y1 - y0) * f];
@@ -39,7 +39,7 @@ export async function drag(page, from, to, { touch = false, steps = 20 } = {}) {
       await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: at(point(i / steps)) });
       await page.waitForTimeout(25);
     }
-    await page.waitForTimeout(200);
+    await page.waitForTimeout(holdMs);
     await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
     await cdp.detach();
   } else {
@@ -50,7 +50,7 @@ export async function drag(page, from, to, { touch = false, steps = 20 } = {}) {
       await page.mouse.move(x, y);
       await page.waitForTimeout(25);
     }
-    await page.waitForTimeout(200);
+    await page.waitForTimeout(holdMs);
     await page.mouse.up();
   }
 }
@@ -90,9 +90,16 @@ export async function touchAt(page, [x, y], { touch = false } = {}) {
 }
 
 // Plays until `done(scenes)` says so (scenes: every build index met, in order), or fails
-// after `seconds`. Returns the scenes met and the actions taken.
+// after `seconds`. `brisk`: for a page at ?speed=8, where the game answers eight times as
+// fast: shorter drags and pauses. Returns the scenes met and the actions taken.
 export async function play(page, { product = 0, recipe = 0, touch = false, done, seconds = 240,
-                                   shots = null, settleMs = 400 } = {}) {
+                                   shots = null, brisk = false } = {}) {
+  const settleMs = brisk ? 150 : 400;
+  const dragging = brisk ? { steps: 12, holdMs: 100 } : {};
+  // A rub swings 0.8 of the game's world units either way (the view is 10 units high and
+  // 17.7 wide, fitted into the page), as the autoplay rubs; the icing counts each move.
+  const { width, height } = page.viewportSize();
+  const reach = 0.8 * Math.min(height / 10, width / 17.7);
   const scenes = [];
   const taken = [];
   const until = Date.now() + seconds * 1000;
@@ -113,8 +120,8 @@ export async function play(page, { product = 0, recipe = 0, touch = false, done,
       continue;
     }
     taken.push(`${scene}: ${action.kind} ${action.path}${action.onto ? " onto " + action.onto : ""}`);
-    if (action.kind === "drag") await drag(page, action.at, action.to, { touch });
-    else if (action.kind === "rub") await rub(page, action.at, action.to, { touch });
+    if (action.kind === "drag") await drag(page, action.at, action.to, { touch, ...dragging });
+    else if (action.kind === "rub") await rub(page, action.at, action.to, { touch, reach });
     else await touchAt(page, action.at, { touch });
     await page.waitForTimeout(settleMs);
   }

@@ -10,13 +10,15 @@ import { fileURLToPath } from "node:url";
 const types = {
   ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
   ".data": "application/octet-stream", ".pack": "application/octet-stream",
-  ".json": "application/json", ".png": "image/png",
+  ".json": "application/json", ".png": "image/png", ".svg": "image/svg+xml",
+  ".webmanifest": "application/manifest+json",
 };
 
-// Resolves with {server, url}; `counted` (optional) sees each response's path and bytes
-// sent (-1 for a file that is not there).
+// Resolves with {server, url, setRoot}; `counted` (optional) sees each response's path and
+// bytes sent (-1 for a file that is not there). setRoot(folder) serves another folder at
+// the same address from then on (a new build deployed).
 export function serve(root, port = 0, counted = () => {}) {
-  const base = resolve(root);
+  let base = resolve(root);
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, "http://x").pathname);
     const file = normalize(join(base, path.endsWith("/") ? path + "index.html" : path));
@@ -44,7 +46,8 @@ export function serve(root, port = 0, counted = () => {}) {
   });
   return new Promise((done) =>
     server.listen(port, "127.0.0.1", () =>
-      done({ server, url: `http://127.0.0.1:${server.address().port}/` })));
+      done({ server, url: `http://127.0.0.1:${server.address().port}/`,
+             setRoot: (folder) => { base = resolve(folder); } })));
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {

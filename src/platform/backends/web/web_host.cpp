@@ -124,7 +124,7 @@ std::unique_ptr<WebHost> WebHost::create(Engine& engine, WebHostOptions options,
 
     EmscriptenVisibilityChangeEvent visibility;
     if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS)
-        host->hidden_ = visibility.hidden != 0;
+        host->hidden_ = host->away_ = visibility.hidden != 0;
 
     engine.setFrameEndHook([self] {
         if (self->drawThisFrame_) self->drawNow();
@@ -172,7 +172,7 @@ void WebHost::step() {
     const double t = startMs / 1000.0;
     const double dt = t - last_;
     last_ = t;
-    if (hidden_ || contextLost_) return;
+    if (away_ || contextLost_) return;
 
     ScreenOverlay* overlay = options_.overlay;
     if (overlay) overlay->advance(static_cast<float>(dt));
@@ -182,10 +182,12 @@ void WebHost::step() {
     // The card holds the music and every sound with the game, and lets them go with it.
     engine_.module<Audio>().hostPass(held);
     if (held) {
+        for (int f = 0; f <= PointerRouter::kMaxFingers; ++f) flushMove(f);
         drawNow();
     } else {
         const int frames = std::max(1, options_.framesPerAnimationFrame);
         for (int i = 0; i < frames; ++i) {
+            applyMoves(static_cast<float>(i + 1) / static_cast<float>(frames));
             drawThisFrame_ = i == frames - 1;
             engine_.frame(static_cast<float>(dt));  // draws in the frame-end hook
         }
@@ -203,8 +205,8 @@ void WebHost::syncCanvasSize() {
     double w = 0, h = 0;
     emscripten_get_element_css_size(options_.canvas, &w, &h);
     if (w <= 0 || h <= 0) return;
-    const double ratio =
-        std::clamp(emscripten_get_device_pixel_ratio(), 1.0, options_.maxPixelRatio);
+    const double ratio = std::max(1.0, std::min(emscripten_get_device_pixel_ratio(),
+                                                std::sqrt(options_.maxPixels / (w * h))));
     const int pw = static_cast<int>(std::lround(w * ratio));
     const int ph = static_cast<int>(std::lround(h * ratio));
     cssWidth_ = w;
@@ -217,16 +219,27 @@ void WebHost::syncCanvasSize() {
 }
 
 void WebHost::setHidden(bool hidden) {
-    if (hidden == hidden_) return;
     hidden_ = hidden;
-    if (hidden) {
+    updateAway(hidden ? "the page is hidden" : "the page is back");
+}
+
+void WebHost::setUpright(bool upright) {
+    upright_ = upright;
+    updateAway(upright ? "the device is held upright" : "the device is on its side");
+}
+
+void WebHost::updateAway(const char* why) {
+    const bool away = hidden_ || upright_;
+    if (away == away_) return;
+    away_ = away;
+    if (away) {
         pointers_->releaseGame();
         engine_.module<Audio>().hold(SoundHold::Away, true);
-        engine_.log().info("web: the page is hidden; game and sound paused");
+        engine_.log().info(std::string("web: ") + why + "; game and sound paused");
     } else {
         engine_.module<Audio>().hold(SoundHold::Away, false);
         last_ = emscripten_get_now() / 1000.0;  // the time away is not the game's
-        engine_.log().info("web: the page is back; game and sound resumed");
+        engine_.log().info(std::string("web: ") + why + "; game and sound resumed");
     }
 }
 
@@ -245,13 +258,17 @@ void WebHost::mouse(int type, int button, double cssX, double cssY) {
     const float aspect = drawer_->lastList().aspect;
     switch (type) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
-            if (!hidden_ && !stopped_) pointers_->down(0, pixel, view(), aspect);
+            flushMove(0);
+            if (!away_ && !stopped_) pointers_->down(0, pixel, view(), aspect);
+            lastPixel_[0] = pixel;
             break;
         case EMSCRIPTEN_EVENT_MOUSEMOVE:
-            pointers_->move(0, pixel);
+            queueMove(0, pixel);
             break;
         case EMSCRIPTEN_EVENT_MOUSEUP:
+            flushMove(0);
             pointers_->up(0, pixel, view(), aspect);
+            lastPixel_[0] = pixel;
             break;
         default:
             break;
@@ -282,21 +299,55 @@ void WebHost::touch(int type, long id, double cssX, double cssY) {
     switch (type) {
         case EMSCRIPTEN_EVENT_TOUCHSTART: {
             const int finger = fingerFor(id, true);
-            if (finger > 0 && !hidden_ && !stopped_) pointers_->down(finger, pixel, view(), aspect);
+            if (finger > 0 && !away_ && !stopped_) {
+                flushMove(finger);
+                pointers_->down(finger, pixel, view(), aspect);
+                lastPixel_[finger] = pixel;
+            }
             break;
         }
         case EMSCRIPTEN_EVENT_TOUCHMOVE:
-            if (const int finger = fingerFor(id, false); finger > 0) pointers_->move(finger, pixel);
+            if (const int finger = fingerFor(id, false); finger > 0) queueMove(finger, pixel);
             break;
         case EMSCRIPTEN_EVENT_TOUCHEND:
         case EMSCRIPTEN_EVENT_TOUCHCANCEL:
-            if (const int finger = fingerFor(id, false); finger > 0)
+            if (const int finger = fingerFor(id, false); finger > 0) {
+                flushMove(finger);
                 pointers_->up(finger, pixel, view(), aspect);
+                lastPixel_[finger] = pixel;
+            }
             releaseFinger(id);
             break;
         default:
             break;
     }
+}
+
+void WebHost::queueMove(int finger, Vec2 pixel) {
+    Move& m = moves_[static_cast<std::size_t>(finger)];
+    if (!m.pending) m.from = lastPixel_[static_cast<std::size_t>(finger)];
+    m.to = pixel;
+    m.pending = true;
+}
+
+void WebHost::applyMoves(float along) {
+    for (int f = 0; f <= PointerRouter::kMaxFingers; ++f) {
+        Move& m = moves_[static_cast<std::size_t>(f)];
+        if (!m.pending) continue;
+        pointers_->move(f, m.from + (m.to - m.from) * along);
+        if (along >= 1) {
+            m.pending = false;
+            lastPixel_[static_cast<std::size_t>(f)] = m.to;
+        }
+    }
+}
+
+void WebHost::flushMove(int finger) {
+    Move& m = moves_[static_cast<std::size_t>(finger)];
+    if (!m.pending) return;
+    pointers_->move(finger, m.to);
+    m.pending = false;
+    lastPixel_[static_cast<std::size_t>(finger)] = m.to;
 }
 
 void WebHost::back(bool down) {
@@ -306,7 +357,7 @@ void WebHost::back(bool down) {
     }
     if (options_.overlay && options_.overlay->holdsGame())
         options_.overlay->backPressed();
-    else if (!hidden_ && !stopped_)
+    else if (!away_ && !stopped_)
         input_->keyDown(Key::Back);
 }
 
@@ -370,14 +421,15 @@ std::string WebHost::status() const {
     const Screen& screen = engine_.module<Screen>();
     char head[640];
     std::snprintf(head, sizeof head,
-                  "{\"frames\":%llu,\"scene\":%d,\"pendingLoad\":%s,\"hidden\":%s,"
+                  "{\"frames\":%llu,\"scene\":%d,\"pendingLoad\":%s,\"hidden\":%s,\"upright\":%s,"
                   "\"firstFrameMs\":%.1f,\"width\":%d,\"height\":%d,\"pixelsPerCss\":%.3f,"
                   "\"workFrames\":%zu,\"workMedianMs\":%.3f,\"workP99Ms\":%.3f,"
                   "\"timeScale\":%.2f,\"gameTime\":%.3f,\"soundHeld\":%s,\"samples\":[",
                   static_cast<unsigned long long>(framesRun_), engine_.activeSceneIndex(),
                   engine_.hasPendingLoad() ? "true" : "false", hidden_ ? "true" : "false",
-                  firstFrameMs_, screen.width, screen.height, pixelsPerCss_, work.size(), at(0.5),
-                  at(0.99), static_cast<double>(engine_.time().timeScale), engine_.time().time,
+                  upright_ ? "true" : "false", firstFrameMs_, screen.width, screen.height,
+                  pixelsPerCss_, work.size(), at(0.5), at(0.99),
+                  static_cast<double>(engine_.time().timeScale), engine_.time().time,
                   engine_.module<Audio>().held() ? "true" : "false");
     std::string out = head;
     for (std::size_t i = 0; i < samples_.size(); ++i) {

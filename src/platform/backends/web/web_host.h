@@ -22,9 +22,10 @@ struct WebHostOptions {
     const char* canvas = "#canvas";
     ImageLoader images;
     ScreenOverlay* overlay = nullptr;
-    // The drawing buffer follows the canvas's CSS size times the device's pixel ratio,
-    // up to this ratio: sharper on a phone, without four times the pixels of a 4K screen.
-    double maxPixelRatio = 2.0;
+    // The drawing buffer follows the canvas's CSS size times the device's pixel ratio, as
+    // sharp as the screen, up to this many pixels (a large tablet's screen): a frame
+    // costs its pixels, and past this a child sees no difference.
+    double maxPixels = 2560.0 * 1600.0;
     // Engine frames per animation frame, each of the real time elapsed, only the last
     // drawn: above 1 only to play a test faster (the game sees ordinary frames, and
     // drawing, the costly part of a software-rendered browser, is not repeated).
@@ -42,9 +43,10 @@ struct WebHostOptions {
 // 3. the time the frame's work took goes into a ring of recent frames (a figure the
 //    browser tests read back; nothing in the game depends on it).
 // Events arrive between animation frames: mouse button 0 is finger 0, each touch a
-// finger of its own (1..), Escape the back key. While the tab is hidden the game and
-// its sound hold; when it shows again they resume, and the time away never reaches
-// the game. Device::quit() ends the loop and tells the page (it cannot close the tab).
+// finger of its own (1..), Escape the back key; moves are taken at the next frame. While the tab is
+// hidden or the device is held upright the game and its sound hold; when it shows again they
+// resume, and the time away never reaches the game. Device::quit() ends the loop and tells the page
+// (it cannot close the tab).
 class WebHost {
   public:
     // Nothing, with the reason in `error`, when WebGL cannot be had.
@@ -60,6 +62,9 @@ class WebHost {
     void step();
 
     bool hidden() const { return hidden_; }
+    // The device held upright (the page shows its turn picture): the game and its sound
+    // hold as in a hidden tab, until it is turned back on its side.
+    void setUpright(bool upright);
     std::uint64_t framesRun() const { return framesRun_; }
     // JSON for the page's tests: frames, active scene, first-frame time, frame work,
     // whether sound is held.
@@ -77,9 +82,19 @@ class WebHost {
     WebHost(Engine& engine, WebHostOptions options);
     void syncCanvasSize();
     void setHidden(bool hidden);
+    // Game and sound hold while the tab is hidden or the device upright; `why` is logged.
+    void updateAway(const char* why);
     void drawNow();
     PixelRect view() const;
     Vec2 toPixel(double cssX, double cssY) const;
+    // A move waits for the next animation frame, whose game frames take it in steps
+    // (`along` 0..1 of the way; at 1 it is done): with several game frames in one
+    // animation frame a finger sweeps through the game's time as it did through the real
+    // one, so a rub counts as many moves as it would have. A press or a release first
+    // takes its finger's move the whole way.
+    void queueMove(int finger, Vec2 pixel);
+    void applyMoves(float along);
+    void flushMove(int finger);
     int fingerFor(long touchId, bool create);
     void releaseFinger(long touchId);
 
@@ -100,7 +115,15 @@ class WebHost {
     // Touch identifiers of the browser → our fingers 1..kMaxFingers (0: free).
     std::array<long, PointerRouter::kMaxFingers + 1> touchIds_{};
     std::array<bool, PointerRouter::kMaxFingers + 1> touchUsed_{};
+    struct Move {
+        bool pending = false;
+        Vec2 from, to;
+    };
+    std::array<Move, PointerRouter::kMaxFingers + 1> moves_{};
+    std::array<Vec2, PointerRouter::kMaxFingers + 1> lastPixel_{};
     bool hidden_ = false;
+    bool upright_ = false;
+    bool away_ = false;  // hidden or upright
     bool contextLost_ = false;
     bool heldByOverlay_ = false;
     bool stopped_ = false;

@@ -1,4 +1,5 @@
-// The page's side of the game, run before the game's module starts. Plan:
+// The page's side of the game, run as the module starts (the page's loader, boot.js,
+// has fetched the engine and the page's content). Plan:
 // 1. The page's address becomes the program's options: ?scene=3&ads=off is
 //    "--scene 3 --ads off", ?offline is "--offline"; keys the game does not know are
 //    left out. A wrong value stops the game with a sentence on the page.
@@ -10,15 +11,15 @@
 // 4. After the first picture the packs of packs.json are fetched one after another
 //    and unpacked under /assets; each is then announced to the game. A pack that fails
 //    is tried again on its own, sooner at first, at most every 10 seconds, while the
-//    later ones come; the game hears of every failure.
-// 5. window.tbPage holds what the page's tests read: the first picture's time and the
-//    bytes that had come down by then, the packs unpacked so far, failed pack fetches,
-//    and whether every pack is in;
-//    savedAtStart is the settings file as the store gave it back before main() (null on a
-//    first visit); savedWrites counts finished write-backs.
-var tbPage = (window.tbPage = {firstFrameMs: -1, bytesBeforeFirstPicture: -1, packs: [],
-                               packFailures: 0, allPacksIn: false, ended: false,
-                               failed: false, savedAtStart: null, savedWrites: 0});
+//    later ones come; the game hears of every failure. With every pack in, the loader
+//    keeps the page for offline play.
+// 5. The device held upright holds the game, as a hidden tab does.
+// 6. window.tbPage (made by the loader) holds what the page's tests read: the first
+//    picture's time and the bytes that had come down by then, the packs unpacked so far
+//    (and when), failed pack fetches, and whether every pack is in; savedAtStart is the settings file
+//    as the store gave it back before main() (null on a first visit); savedWrites counts
+//    finished write-backs.
+var tbPage = window.tbPage;
 
 // main() waits for the options: the game names those it knows, and only those are passed
 // on (an address also carries what mail, messengers and shops add: utm_source, fbclid).
@@ -32,6 +33,15 @@ Module.onRuntimeInitialized = function() {
     if (known[key]) args.push(value);
   });
   Module.callMain(args);
+  tbMainRan = true;
+  Module.tbHoldUpright(tbPage.upright);
+};
+
+// The device turned before main() ran is told once it has.
+var tbMainRan = false;
+Module.tbHoldUpright = function(upright) {
+  if (tbMainRan && !tbPage.failed)
+    Module.ccall("tb_web_hold_upright", null, ["number"], [upright ? 1 : 0]);
 };
 
 Module.canvas = document.getElementById("canvas");
@@ -85,6 +95,7 @@ function tbUnpack(pack, buffer) {
     FS.writeFile(path, new Uint8Array(buffer, file.offset, file.size));
   });
   tbPage.packs.push(pack.name);
+  tbPage.packTimes[pack.name] = performance.now();
   Module.ccall("tb_web_pack_arrived", null, ["string"], [pack.name]);
 }
 
@@ -138,9 +149,13 @@ function tbFetchPacks(packs, allIn) {
 Module.tbFirstFrame = function() {
   tbPage.firstFrameMs = performance.now();
   tbPage.bytesBeforeFirstPicture = tbBytesSoFar();
-  document.getElementById("waiting").style.display = "none";
+  document.getElementById("waiting").hidden = true;
+  tbPage.onFirstPicture();
   var index = JSON.parse(FS.readFile("/assets/packs.json", {encoding: "utf8"}));
-  tbFetchPacks(index.packs, function() { tbPage.allPacksIn = true; });
+  tbFetchPacks(index.packs, function() {
+    tbPage.allPacksIn = true;
+    tbPage.onAllPacksIn();
+  });
 };
 
 Module.tbGameEnded = function() {
@@ -150,7 +165,7 @@ Module.tbGameEnded = function() {
 
 Module.tbFailed = function(why) {
   tbPage.failed = true;
-  document.getElementById("waiting").style.display = "none";
+  document.getElementById("waiting").hidden = true;
   document.getElementById("why").textContent = why;
-  document.getElementById("problem").style.display = "flex";
+  document.getElementById("problem").hidden = false;
 };
