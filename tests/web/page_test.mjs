@@ -9,7 +9,7 @@
 // Skips (exit 77) when the page, Chromium or playwright-core is not there.
 // Env: TB_WEB_PAGE (the page folder), TB_WEB_OUT (screenshots), CHROMIUM (optional),
 // TB_WEB_ALL=1 (every playthrough).
-import { test, before, after } from "node:test";
+import { describe, test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { cpSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -421,52 +421,56 @@ test("a wrong value of a known option is a sentence on the page, not a blank pag
   await context.close();
 });
 
-test("a pack that always fails leaves the other scenes playable, and the child is never stuck",
-     async (t) => {
-  // The cake's later stations never come. The guide plays the cake's mixing; the baking
-  // waits until its pack has failed for 20 s, then the child is at the product choice,
-  // picks the donut and plays on.
-  const { page, context } = await open(t, "?ads=off&speed=8&scene=3&product=0&recipe=1",
-                                       { failing: "**/packs/cake_stations.*" });
-  expectedErrors.push({ test: t.name, text: browserLineFor(404) });
-  const { scenes } = await play(page, { product: 1, recipe: 1, brisk: true, seconds: 150,
-                                        done: (s) => s.includes(8) && s.at(-1) === 3 });
-  assert.deepEqual(scenes.filter((s) => s >= 0 && s !== 1), [3, 8, 9, 3],
-                   `scenes met: ${scenes.join(" ")}`);
-  const { packs, packFailures } = await page.evaluate(() => window.tbPage);
-  assert.ok(packFailures > 1, "the pack was not tried again");
-  assert.ok(packs.includes("donut_stations") && packs.includes("rest") && !packs.includes("cake_stations"),
-            `the packs after it did not come: ${packs}`);
-  const given = consoleLines.filter((l) => l.test === t.name && /scene 4 cannot come/.test(l.text));
-  assert.equal(given.length, 1, "the baking was not given up once");
-  await context.close();
-});
+// Both mostly wait on the network's timers (a pack's 20 s, the engine's tries), so they
+// wait side by side.
+describe("a network that fails", { concurrency: true }, () => {
+  test("a pack that always fails leaves the other scenes playable, and the child is never stuck",
+       async (t) => {
+    // The cake's later stations never come. The guide plays the cake's mixing; the baking
+    // waits until its pack has failed for 20 s, then the child is at the product choice,
+    // picks the donut and plays on.
+    const { page, context } = await open(t, "?ads=off&speed=8&scene=3&product=0&recipe=1",
+                                         { failing: "**/packs/cake_stations.*" });
+    expectedErrors.push({ test: t.name, text: browserLineFor(404) });
+    const { scenes } = await play(page, { product: 1, recipe: 1, brisk: true, seconds: 150,
+                                          done: (s) => s.includes(8) && s.at(-1) === 3 });
+    assert.deepEqual(scenes.filter((s) => s >= 0 && s !== 1), [3, 8, 9, 3],
+                     `scenes met: ${scenes.join(" ")}`);
+    const { packs, packFailures } = await page.evaluate(() => window.tbPage);
+    assert.ok(packFailures > 1, "the pack was not tried again");
+    assert.ok(packs.includes("donut_stations") && packs.includes("rest") && !packs.includes("cake_stations"),
+              `the packs after it did not come: ${packs}`);
+    const given = consoleLines.filter((l) => l.test === t.name && /scene 4 cannot come/.test(l.text));
+    assert.equal(given.length, 1, "the baking was not given up once");
+    await context.close();
+  });
 
-test("the engine's files are tried again; after the last try a picture and a retry button",
-     async (t) => {
-  // index.wasm fails twice, then comes; index.data fails until the test lets it through.
-  let wasmFailures = 2, dataBack = false;
-  const { page, context } = await open(t, "?ads=off", { drawn: false, routes: [
-    ["**/index.wasm", (route) => wasmFailures-- > 0 ? route.fulfill({ status: 503 }) : route.continue()],
-    ["**/index.data", (route) => dataBack ? route.continue() : route.fulfill({ status: 503 })],
-  ] });
-  expectedErrors.push({ test: t.name, text: browserLineFor(503) });
-  assert.ok(await page.isVisible("#waiting"), "nothing shows while the tries go on");
-  await page.waitForSelector("#offline", { state: "visible", timeout: 25000 });
-  assert.ok(!(await page.isVisible("#waiting")));
-  const tries = await page.evaluate(() => window.tbPage.tries);
-  assert.deepEqual(tries, { "index.js": 1, "index.wasm": 3, "index.data": 6 });
-  await shot(page, "no_connection");
+  test("the engine's files are tried again; after the last try a picture and a retry button",
+       async (t) => {
+    // index.wasm fails twice, then comes; index.data fails until the test lets it through.
+    let wasmFailures = 2, dataBack = false;
+    const { page, context } = await open(t, "?ads=off", { drawn: false, routes: [
+      ["**/index.wasm", (route) => wasmFailures-- > 0 ? route.fulfill({ status: 503 }) : route.continue()],
+      ["**/index.data", (route) => dataBack ? route.continue() : route.fulfill({ status: 503 })],
+    ] });
+    expectedErrors.push({ test: t.name, text: browserLineFor(503) });
+    assert.ok(await page.isVisible("#waiting"), "nothing shows while the tries go on");
+    await page.waitForSelector("#offline", { state: "visible", timeout: 25000 });
+    assert.ok(!(await page.isVisible("#waiting")));
+    const tries = await page.evaluate(() => window.tbPage.tries);
+    assert.deepEqual(tries, { "index.js": 1, "index.wasm": 3, "index.data": 6 });
+    await shot(page, "no_connection");
 
-  dataBack = true;
-  await page.click("#retry");
-  await page.waitForFunction(() => window.tbPage.firstFrameMs > 0, null, { timeout: 20000 });
-  await waitForScene(page, 0);
-  assert.deepEqual(await page.evaluate(() => window.tbPage.tries),
-                   { "index.js": 1, "index.wasm": 3, "index.data": 1 },
-                   "what had come was fetched again");
-  assert.ok(!(await page.isVisible("#offline")));
-  await context.close();
+    dataBack = true;
+    await page.click("#retry");
+    await page.waitForFunction(() => window.tbPage.firstFrameMs > 0, null, { timeout: 20000 });
+    await waitForScene(page, 0);
+    assert.deepEqual(await page.evaluate(() => window.tbPage.tries),
+                     { "index.js": 1, "index.wasm": 3, "index.data": 1 },
+                     "what had come was fetched again");
+    assert.ok(!(await page.isVisible("#offline")));
+    await context.close();
+  });
 });
 
 test("held upright, a phone shows the turn picture and the game holds", async (t) => {

@@ -57,7 +57,8 @@ export async function drag(page, from, to, { touch = false, steps = 20, holdMs =
 
 // Rubbing an item about over a target (the icing cones): glide there, then swing left and
 // right, as a child spreads cream, for `seconds`.
-export async function rub(page, from, to, { touch = false, seconds = 4, reach = 60 } = {}) {
+export async function rub(page, from, to, { touch = false, seconds = 4, reach = 60,
+                                            glideSteps = 15 } = {}) {
   const cdp = touch ? await page.context().newCDPSession(page) : null;
   const down = async ([x, y]) => touch
     ? cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y, id: 7 }] })
@@ -66,8 +67,9 @@ export async function rub(page, from, to, { touch = false, seconds = 4, reach = 
     ? cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x, y, id: 7 }] })
     : page.mouse.move(x, y);
   await down(from);
-  for (let i = 1; i <= 15; i++) {
-    await move([from[0] + (to[0] - from[0]) * i / 15, from[1] + (to[1] - from[1]) * i / 15]);
+  for (let i = 1; i <= glideSteps; i++) {
+    await move([from[0] + (to[0] - from[0]) * i / glideSteps,
+                from[1] + (to[1] - from[1]) * i / glideSteps]);
     await page.waitForTimeout(25);
   }
   const start = Date.now();
@@ -94,8 +96,9 @@ export async function touchAt(page, [x, y], { touch = false } = {}) {
 // fast: shorter drags and pauses. Returns the scenes met and the actions taken.
 export async function play(page, { product = 0, recipe = 0, touch = false, done, seconds = 240,
                                    shots = null, brisk = false } = {}) {
-  const settleMs = brisk ? 150 : 400;
-  const dragging = brisk ? { steps: 12, holdMs: 100 } : {};
+  const settleMs = brisk ? 150 : 400, idleMs = brisk ? 100 : 200;
+  // Each step of a drag waits for a frame to take it: fewer steps at speed.
+  const dragging = brisk ? { steps: 6, holdMs: 80 } : {};
   // A rub swings 0.8 of the game's world units either way (the view is 10 units high and
   // 17.7 wide, fitted into the page), as the autoplay rubs; the icing counts each move.
   const { width, height } = page.viewportSize();
@@ -116,12 +119,13 @@ export async function play(page, { product = 0, recipe = 0, touch = false, done,
     if (done(scenes)) return { scenes, taken };
     const action = choose(list, scene, { product, recipe });
     if (!action) {
-      await page.waitForTimeout(200);
+      await page.waitForTimeout(idleMs);
       continue;
     }
     taken.push(`${scene}: ${action.kind} ${action.path}${action.onto ? " onto " + action.onto : ""}`);
     if (action.kind === "drag") await drag(page, action.at, action.to, { touch, ...dragging });
-    else if (action.kind === "rub") await rub(page, action.at, action.to, { touch, reach });
+    else if (action.kind === "rub")
+      await rub(page, action.at, action.to, { touch, reach, glideSteps: brisk ? 5 : 15 });
     else await touchAt(page, action.at, { touch });
     await page.waitForTimeout(settleMs);
   }
