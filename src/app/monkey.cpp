@@ -9,6 +9,7 @@
 #include "guide/guide.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/input/edge_reach.h"
 #include "platform/input/touch_point.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/render/camera.h"
@@ -126,6 +127,14 @@ std::vector<std::string> Monkey::next(rt::Engine& engine) {
         const rt::PixelRect v = camera->viewport();
         const bool sides = v.width < window.width - 1, bands = v.height < window.height - 1;
         if (!sides && !bands) return std::nullopt;
+        // Half the pokes go where something touchable waits unseen, if anything does: a
+        // random poke would seldom find a thin strip of a collider there.
+        if (const auto hidden = rt::findEdgeReaches(engine); !hidden.empty() && chance(0.5)) {
+            const rt::PixelRect r =
+                hidden[std::uniform_int_distribution<size_t>(0, hidden.size() - 1)(random_)].reach;
+            return worldOf({static_cast<float>(uniform(r.x, r.x + r.width)),
+                            static_cast<float>(uniform(r.y, r.y + r.height))});
+        }
         const bool side = sides && (!bands || chance(0.5));
         float x = static_cast<float>(uniform(0, window.width));
         float y = static_cast<float>(uniform(0, window.height));
