@@ -352,7 +352,7 @@ void Automation::autoplayStep() {
         return;
     }
     const int scene = engine_.activeSceneIndex();
-    std::vector<GuideAction> actions = findActions(engine_);
+    const std::span<const GuideAction> actions = findActions(engine_, guide_);
     const GuideAction* chosen = nullptr;
     for (const GuideAction& a : actions) {
         // Menus, links and leaving are never played: the autoplay waits instead.

@@ -15,6 +15,7 @@
 #include "app/script.h"
 #include "app/script_player.h"
 #include "app/trace.h"
+#include "guide/guide.h"
 #include "platform/audio/mixer.h"
 #include "platform/core/module.h"
 
@@ -138,6 +139,7 @@ class Automation final : public rt::Module {
     int scenesLeft_ = 0;
     int loads_ = 0;          // scene loads so far
     int guidingSince_ = -1;  // a script's `guide` line plays until the load after this one
+    GuideBuffers guide_;     // kept, so that asking the guide each frame allocates nothing
 };
 
 struct AppOptions;

@@ -28,6 +28,45 @@ float ClipLevels::at(double seconds) const {
     return static_cast<float>(samples[static_cast<std::size_t>(index)]) / 32768.0f;
 }
 
+namespace {
+
+// lround's rounding (half away from zero) without its call: a float's value plus one half is
+// exact in a double.
+std::int16_t roundToSample(float x) {
+    const double d = x;
+    return static_cast<std::int16_t>(d >= 0 ? static_cast<long>(d + 0.5)
+                                            : -static_cast<long>(-d + 0.5));
+}
+
+// One loop per sample format, so the inner loop has no branch on it: every clip of a scene
+// is measured as the scene loads.
+template <int Bits, bool Keep>
+void measureBlocks(const std::uint8_t* pcm, std::size_t frames, int channels,
+                   std::size_t blockFrames, ClipLevels& levels) {
+    constexpr int bytesPerSample = Bits / 8;
+    const auto frameBytes = static_cast<std::size_t>(channels * bytesPerSample);
+    for (std::size_t first = 0, b = 0; first < frames; first += blockFrames, ++b) {
+        const std::size_t end = std::min(frames, first + blockFrames);
+        float block = 0;
+        for (std::size_t f = first; f < end; ++f) {
+            const std::uint8_t* s = pcm + f * frameBytes;
+            for (int c = 0; c < channels; ++c, s += bytesPerSample) {
+                float value;
+                if constexpr (Bits == 8)
+                    value = static_cast<float>(static_cast<int>(s[0]) - 128) / 128.0f;
+                else
+                    value =
+                        static_cast<float>(static_cast<std::int16_t>(s[0] | s[1] << 8)) / 32768.0f;
+                block = std::max(block, std::fabs(value));
+                if constexpr (Keep) levels.samples[f] = roundToSample(value * 32767.0f);
+            }
+        }
+        levels.blocks[b] = block;
+    }
+}
+
+}  // namespace
+
 ClipLevels measureLevels(std::span<const std::uint8_t> pcm, int channels, int bitsPerSample,
                          int sampleRate) {
     ClipLevels levels;
@@ -44,19 +83,13 @@ ClipLevels measureLevels(std::span<const std::uint8_t> pcm, int channels, int bi
     const bool keep = channels == 1 &&
                       static_cast<float>(frames) <= kKeptSeconds * static_cast<float>(sampleRate);
     if (keep) levels.samples.resize(frames);
-    for (std::size_t f = 0; f < frames; ++f) {
-        float& block = levels.blocks[f / blockFrames];
-        for (int c = 0; c < channels; ++c) {
-            const std::uint8_t* s =
-                pcm.data() + f * frameBytes + static_cast<std::size_t>(c * bytesPerSample);
-            const float value =
-                bitsPerSample == 8
-                    ? static_cast<float>(static_cast<int>(s[0]) - 128) / 128.0f
-                    : static_cast<float>(static_cast<std::int16_t>(s[0] | s[1] << 8)) / 32768.0f;
-            block = std::max(block, std::fabs(value));
-            if (keep) levels.samples[f] = static_cast<std::int16_t>(std::lround(value * 32767.0f));
-        }
-    }
+    const std::uint8_t* data = pcm.data();
+    if (bitsPerSample == 8)
+        keep ? measureBlocks<8, true>(data, frames, channels, blockFrames, levels)
+             : measureBlocks<8, false>(data, frames, channels, blockFrames, levels);
+    else
+        keep ? measureBlocks<16, true>(data, frames, channels, blockFrames, levels)
+             : measureBlocks<16, false>(data, frames, channels, blockFrames, levels);
     for (float b : levels.blocks) levels.peak = std::max(levels.peak, b);
     return levels;
 }
