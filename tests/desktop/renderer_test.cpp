@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -378,32 +379,76 @@ TEST_F(RenderTest, DrawCallsFollowRunsOfTextureAndMaskMode) {
         int masks, quads;
         int (*textureOf)(int i);
         MaskInteraction (*maskOf)(int i);
+        bool apart;  // side by side, none over another; else all in one place
         int drawCalls;
     };
     auto none = [](int) { return MaskInteraction::None; };
     const Case cases[] = {
-        {"500 sprites sorted into 10 textures", 0, 500, [](int i) { return i / 50; }, none, 10},
-        {"500 sprites cycling 10 textures", 0, 500, [](int i) { return i % 10; }, none, 500},
-        {"one texture, mask mode switching every 5", 0, 20, [](int) { return 0; },
+        {"500 sprites sorted into 10 textures", 0, 500, [](int i) { return i / 50; }, none, false,
+         10},
+        {"500 sprites cycling 10 textures, each over the last", 0, 500,
+         [](int i) { return i % 10; }, none, false, 500},
+        {"200 sprites cycling 10 textures side by side", 0, 200, [](int i) { return i % 10; }, none,
+         true, 10},
+        {"one texture, mask mode switching every 5, each over the last", 0, 20,
+         [](int) { return 0; },
          [](int i) {
              return i / 5 % 2 ? MaskInteraction::VisibleInsideMask : MaskInteraction::None;
          },
-         4},
-        {"masks and sprites of one texture", 3, 3, [](int) { return 0; }, none, 2},
+         false, 4},
+        {"masks and sprites of one texture", 3, 3, [](int) { return 0; }, none, false, 2},
     };
     for (const Case& c : cases) {
         DrawList list;
         for (int i = 0; i < c.masks; ++i) list.masks.push_back(sprite(names[0], {0, 0}, {1, 1}));
         for (int i = 0; i < c.quads; ++i) {
-            list.world.push_back(masked(
-                sprite(names[c.textureOf(i)],
-                       {static_cast<float>(i % 17) - 8, static_cast<float>(i % 9) - 4}, {1, 1}),
-                c.maskOf(i)));
+            const Vec2 at = c.apart ? Vec2{static_cast<float>(i % 20) * 0.85f - 8.1f,
+                                           static_cast<float>(i / 20) * 0.8f - 4}
+                                    : Vec2{0, 0};
+            list.world.push_back(
+                masked(sprite(names[c.textureOf(i)], at, {c.apart ? 0.6f : 1.0f, 1}), c.maskOf(i)));
         }
         renderer->draw(list, width, height);
         EXPECT_EQ(renderer->lastFrame().quads, c.masks + c.quads) << c.what;
         EXPECT_EQ(renderer->lastFrame().drawCalls, c.drawCalls) << c.what;
     }
+}
+
+// Runs joined across what lies between them draw the same picture as the list's own order:
+// many overlapping, turned, translucent quads of a few pages, some masked, some solid.
+TEST_F(RenderTest, JoiningRunsOfATextureNeverChangesThePicture) {
+    const Rgba colours[] = {
+        {230, 40, 40, 255}, {40, 200, 60, 200}, {50, 60, 230, 255}, {240, 200, 30, 140}};
+    const char* names[] = {"p0", "p1", "p2", "p3", ""};
+    for (int t = 0; t < 4; ++t) images[names[t]] = solidImage(4, 4, colours[t]);
+    std::mt19937 random(23);
+    const auto uniform = [&](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(random);
+    };
+    DrawList list;
+    list.background = kGrey;
+    list.masks.push_back(sprite("p0", {-3, 0}, {5, 6}));
+    for (int i = 0; i < 160; ++i) {
+        const char* name = names[std::uniform_int_distribution<int>(0, 4)(random)];
+        DrawQuad q = sprite(name, {uniform(-8, 8), uniform(-4.5f, 4.5f)},
+                            {uniform(0.3f, 3), uniform(0.3f, 3)}, uniform(0, 90),
+                            {1, 1, 1, uniform(0.4f, 1)});
+        if (i % 7 == 0) q = masked(q, MaskInteraction::VisibleInsideMask);
+        list.world.push_back(q);
+    }
+    list.overlay.push_back(clipRect("p2", {-0.9f, -0.9f}, {-0.5f, -0.5f}));
+    list.overlay.push_back(clipRect("p3", {-0.7f, -0.7f}, {0.2f, 0.2f}));
+
+    renderer->setJoinRuns(false);
+    const Image inOrder = render(list);
+    const int callsInOrder = renderer->lastFrame().drawCalls;
+    renderer->setJoinRuns(true);
+    const Image joined = render(list);
+    EXPECT_LT(renderer->lastFrame().drawCalls, callsInOrder * 2 / 3);
+    ASSERT_EQ(joined.rgba.size(), inOrder.rgba.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < joined.rgba.size(); ++i) differing += joined.rgba[i] != inOrder.rgba[i];
+    EXPECT_EQ(differing, 0u) << "of " << joined.rgba.size() << " bytes";
 }
 
 TEST_F(RenderTest, RunsBeyondSixteenBitIndicesAreSplitAndAllDrawn) {

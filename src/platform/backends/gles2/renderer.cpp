@@ -337,18 +337,31 @@ std::size_t Renderer::residentBytes() const {
     return bytes;
 }
 
+int Renderer::batchFor(GLuint texture, Pass pass, MaskInteraction mask, bool clipped,
+                       const Bounds& bounds) const {
+    const auto same = [&](const Batch& b) {
+        return b.texture == texture && b.pass == pass && b.mask == mask && b.clipped == clipped &&
+               b.quadCount < kMaxQuadsPerDraw;
+    };
+    const int last = static_cast<int>(batches_.size()) - 1;
+    if (!joinRuns_) return last >= 0 && same(batches_[static_cast<std::size_t>(last)]) ? last : -1;
+    // Back through the batches: the first of this state that nothing after it stands over
+    // the quad takes it. Only so far back, so a frame of many runs stays linear.
+    constexpr int kLookBack = 48;
+    for (int i = last; i >= 0 && i > last - kLookBack; --i) {
+        const Batch& b = batches_[static_cast<std::size_t>(i)];
+        if (same(b)) return i;
+        if (!b.bounds.overlaps(bounds)) continue;
+        for (int q = b.head; q >= 0; q = quadNext_[static_cast<std::size_t>(q)])
+            if (quadBounds_[static_cast<std::size_t>(q)].overlaps(bounds)) return -1;
+    }
+    return -1;
+}
+
 void Renderer::append(const DrawQuad& quad, Pass pass, MaskInteraction mask, bool clipped,
                       const Affine2& viewToWindow) {
     const AtlasIndex::Place* place = nullptr;
     const GLuint texture = textureFor(quad.image, true, &place);
-    const int index = static_cast<int>(vertices_.size() / 4);
-    Batch* last = batches_.empty() ? nullptr : &batches_.back();
-    if (last && last->texture == texture && last->pass == pass && last->mask == mask &&
-        last->clipped == clipped && last->quadCount < kMaxQuadsPerDraw) {
-        ++last->quadCount;
-    } else {
-        batches_.push_back({texture, pass, mask, clipped, index, 1});
-    }
     const Affine2 toClip = viewToWindow * quad.toClip;
 
     const Vertex base{
@@ -358,11 +371,13 @@ void Renderer::append(const DrawQuad& quad, Pass pass, MaskInteraction mask, boo
         0,
         {toByte(quad.color.r), toByte(quad.color.g), toByte(quad.color.b), toByte(quad.color.a)}};
     static constexpr float kCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    Bounds bounds{1e30f, 1e30f, -1e30f, -1e30f};
     for (const auto& corner : kCorners) {
         Vertex v = base;
         const Vec2 p = toClip.apply({corner[0], corner[1]});
         v.x = p.x;
         v.y = p.y;
+        bounds.add({p.x, p.y, p.x, p.y});
         float u = lerp(quad.uvMin.x, quad.uvMax.x, corner[0]);
         // Images are uploaded top row first, so GL's t runs downwards from the top.
         float t = 1.0f - lerp(quad.uvMin.y, quad.uvMax.y, corner[1]);
@@ -372,7 +387,31 @@ void Renderer::append(const DrawQuad& quad, Pass pass, MaskInteraction mask, boo
         }
         v.u = u;
         v.v = t;
-        vertices_.push_back(v);
+        quadVertices_.push_back(v);
+    }
+    const int index = static_cast<int>(quadBounds_.size());
+    quadBounds_.push_back(bounds);
+    quadNext_.push_back(-1);
+    const int joined = batchFor(texture, pass, mask, clipped, bounds);
+    if (joined < 0) {
+        batches_.push_back({texture, pass, mask, clipped, 0, 1, index, index, bounds});
+        return;
+    }
+    Batch& b = batches_[static_cast<std::size_t>(joined)];
+    quadNext_[static_cast<std::size_t>(b.tail)] = index;
+    b.tail = index;
+    ++b.quadCount;
+    b.bounds.add(bounds);
+}
+
+void Renderer::layOutBatches() {
+    vertices_.clear();
+    for (Batch& b : batches_) {
+        b.firstQuad = static_cast<int>(vertices_.size() / 4);
+        for (int q = b.head; q >= 0; q = quadNext_[static_cast<std::size_t>(q)]) {
+            const auto first = quadVertices_.begin() + static_cast<std::ptrdiff_t>(q) * 4;
+            vertices_.insert(vertices_.end(), first, first + 4);
+        }
     }
 }
 
@@ -416,7 +455,9 @@ void Renderer::draw(const DrawList& list, int windowWidthPx, int windowHeightPx)
         sy,
         (2.0f * static_cast<float>(vp.x) + static_cast<float>(vp.width)) / w - 1.0f,
         (2.0f * static_cast<float>(vp.y) + static_cast<float>(vp.height)) / h - 1.0f};
-    vertices_.clear();
+    quadVertices_.clear();
+    quadBounds_.clear();
+    quadNext_.clear();
     batches_.clear();
     ++drawStamp_;
     for (const DrawQuad& q : list.backdrop)
@@ -429,6 +470,7 @@ void Renderer::draw(const DrawList& list, int windowWidthPx, int windowHeightPx)
     lastImage_ = {};  // the names belong to `list`
     lastTexture_ = 0;
     lastPlace_ = nullptr;
+    layOutBatches();
 
     // The whole window first: what lies outside the viewport is the bars.
     glDisable(GL_SCISSOR_TEST);

@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -35,8 +36,15 @@ struct RenderStats {
 };
 
 // Draws a DrawList with OpenGL ES 2 (WebGL 1 compatible): premultiplied alpha,
-// one streamed vertex buffer per frame, consecutive quads of one texture and
-// one mask mode in one draw call, sprite masks through the stencil buffer.
+// one streamed vertex buffer per frame, quads of one texture and one mask mode in
+// one draw call, sprite masks through the stencil buffer.
+//
+// Runs of one texture are joined across what lies between them when nothing between
+// overlaps: a quad is drawn with the latest earlier run of its texture and state if no quad
+// drawn after that run (so far) overlaps its bounds in the window. Two quads that overlap
+// are always drawn in the list's order, so the picture is the same, pixel for pixel, with
+// fewer draw calls (a scene's props from one page between a background and a tray of
+// another are one call).
 //
 // Needs a current GL context with 8 stencil bits for its whole lifetime,
 // construction and destruction included; it draws into whatever framebuffer
@@ -87,6 +95,10 @@ class Renderer {
     // textures came back.
     std::size_t contextLost();
 
+    // Off, every quad is drawn in the list's order and only neighbours share a call (to
+    // compare the pictures).
+    void setJoinRuns(bool join) { joinRuns_ = join; }
+
     // False when the shaders could not be built; draw() then does nothing.
     bool ready() const { return spriteProgram_.id != 0 && maskProgram_.id != 0; }
     const RenderStats& lastFrame() const { return stats_; }
@@ -105,13 +117,28 @@ class Renderer {
         std::uint8_t rgba[4];
     };
     enum class Pass : std::uint8_t { Mask, Color };
+    // Where a quad lies in the window's clip space.
+    struct Bounds {
+        float x0, y0, x1, y1;
+        bool overlaps(const Bounds& o) const {
+            return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
+        }
+        void add(const Bounds& o) {
+            x0 = std::min(x0, o.x0);
+            y0 = std::min(y0, o.y0);
+            x1 = std::max(x1, o.x1);
+            y1 = std::max(y1, o.y1);
+        }
+    };
     struct Batch {
         GLuint texture;
         Pass pass;
         MaskInteraction mask;
-        bool clipped;  // to the fitted viewport (everything but the backdrop)
-        int firstQuad;
+        bool clipped;   // to the fitted viewport (everything but the backdrop)
+        int firstQuad;  // in vertices_, once the batches are laid out
         int quadCount;
+        int head, tail;  // its quads in the order they came, linked through quadNext_
+        Bounds bounds;   // of all its quads
     };
     struct Texture {
         GLuint id = 0;  // 0: the image failed and the placeholder stands in
@@ -139,6 +166,10 @@ class Renderer {
     // `viewToWindow` takes the quad from the view's clip space to the window's.
     void append(const DrawQuad& quad, Pass pass, MaskInteraction mask, bool clipped,
                 const Affine2& viewToWindow);
+    // The batch a quad of this state with these bounds joins, or -1 for a new one.
+    int batchFor(GLuint texture, Pass pass, MaskInteraction mask, bool clipped,
+                 const Bounds& bounds) const;
+    void layOutBatches();
     void ensureIndices(int quads);
     void reportOnce(std::string_view image, const std::string& why);
     Program buildProgram(const char* fragmentSource);
@@ -160,8 +191,12 @@ class Renderer {
     unsigned drawStamp_ = 0;
 
     // Reused every frame so a steady scene allocates nothing.
-    std::vector<Vertex> vertices_;
+    std::vector<Vertex> vertices_;      // batch by batch, as drawn
+    std::vector<Vertex> quadVertices_;  // four a quad, in the list's order
+    std::vector<Bounds> quadBounds_;
+    std::vector<int> quadNext_;  // the next quad of its batch, or -1
     std::vector<Batch> batches_;
+    bool joinRuns_ = true;
     // The previous quad's image (valid only inside draw()) and its texture.
     std::string_view lastImage_;
     GLuint lastTexture_ = 0;
