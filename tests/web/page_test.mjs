@@ -544,9 +544,12 @@ test("on a touch tablet the canvas is sharp, and fingers neither zoom, scroll, r
   assert.deepEqual(after, { scale: 1, scrollX: 0, scrollY: 0, menus: after.menus.map(() => true),
                             selected: "", sameDocument: true });
 
-  // A large tablet: as many pixels as the cap, no more.
+  // A large tablet: as many pixels as the cap, no more. Waited for until the buffer has
+  // followed the new window (the smaller tablet's 1536 rows are within the cap too, so a
+  // busy browser that has not yet drawn at the new size would pass any bound on them).
   await page.setViewportSize({ width: 1366, height: 1024 });
-  await page.waitForFunction(() => JSON.parse(Module.ccall("tb_web_status", "string", [], [])).width < 2732);
+  await page.waitForFunction(() => JSON.parse(Module.ccall("tb_web_status", "string", [], [])).height > 1536,
+                             null, { timeout: 10000 });
   const capped = await status(page);
   assert.ok(capped.pixelsPerCss > 1.5 && capped.pixelsPerCss < 2, `${capped.pixelsPerCss}`);
   assert.ok(capped.width * capped.height <= 2560 * 1600 * 1.001, `${capped.width} x ${capped.height}`);
