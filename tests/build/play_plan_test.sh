@@ -10,7 +10,12 @@ status=0
 for wanted in "-o src/app/tinybakery " "libtinybakery.so" "sound_synth" "manifest"; do
   grep -qF -- "$wanted" <<<"$plan" || { echo "FAIL: the plan does not make $wanted"; status=1; }
 done
-# Paths of what must wait for `make test`.
+# Paths of what must wait for `make test`, looked for below the tree: a clone that lives in
+# a folder named web or tests must not look like the web page or a test.
+source=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+binary=$(cd "$build" && pwd -P)
+plan=${plan//"$binary"/BUILD}
+[ -n "$source" ] && plan=${plan//"$source"/SOURCE}
 offending=$(grep -E "/tests/|/bench/|sanitized|/web/|emcc|em\+\+|gtest|benchmark" <<<"$plan" |
             grep -vE "tools/sound_synth|tools/sprite_manifest|tools/cook_sprite" | head -5)
 if [ -n "$offending" ]; then
