@@ -15,7 +15,7 @@
 namespace game {
 
 RT_REGISTER(Wiggle, RT_FIELD(sound) RT_FIELD(degrees) RT_FIELD(seconds) RT_FIELD(blink)
-                        RT_FIELD(blinkSeconds) RT_REQUIRE(rt::Collider2D));
+                        RT_FIELD(blinkSeconds));
 
 namespace {
 constexpr float kSwings = 2.5f;  // back-and-forth rocks within the wiggle

@@ -2,7 +2,8 @@
 
 // Scenery that answers a poke: a cupcake on a shelf, a jar, the window, the bowl, the pot.
 //
-// Plan: a press on the object's collider, unless the input lock is set, starts a short
+// Plan: a press on the object's collider (or on its screen button, for a toy on a canvas:
+// the loading room's cupcake), unless the input lock is set, starts a short
 // wiggle (a rock that dies away and a small swell) written into the transform's
 // feedback pose, plays a soft sound by name through the audio manager, and shows the
 // `blink` object for a moment (the piggy bank's closed eyes). A poke during a wiggle

@@ -65,6 +65,8 @@ const Play kPlays[] = {
     {"IcingPokes", "pokes_icing.txt", 11, 1, 2, 1},
     {"PackingPokes", "pokes_packing.txt", 6, 0, 1, 1},
     {"DeliveryPokes", "pokes_delivery.txt", 13, 1, 0, 1},
+    // The loading room's bubbles popped, its cupcake and picture poked.
+    {"LoadingRoomPokes", "pokes_loading.txt", 1, 0, 0, 1},
 };
 
 struct Costly {
