@@ -8,6 +8,7 @@
 #include "platform/core/registry.h"
 #include "platform/render/ui.h"
 #include "shell/audio_manager.h"
+#include "shell/setting_handler.h"
 #include "shell/shared_state.h"
 
 namespace game {
@@ -106,7 +107,8 @@ void Bubble::update() {
 }
 
 void Bubble::onPress() {
-    if (!touchable()) return;
+    // Under the input lock nothing in the game answers, a bubble neither.
+    if (!touchable() || SettingHandler::isDrag) return;
     state_ = State::Popping;
     timer_ = 0;
     button_->interactable = false;

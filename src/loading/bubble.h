@@ -4,13 +4,15 @@
 // little burst when a finger touches it; then another rises from the bottom.
 //
 // Plan: the bubble is a screen button of the loading scene's canvas, a Toy (its object hears
-// the press; the click after it does nothing). It rises through `area`, in
-// canvas units, swaying from side to side; near the top it fades and goes. A press while it
-// shows pops it: the sound, its burst (the first child, replayed by switching it on), and a
-// quick swell as it fades. A bubble that has gone waits a moment and rises again from the
-// bottom, fading in. It takes a touch only while it shows, all inside the view, so nothing
-// touchable waits where the child cannot see it. Scaled time, like the scene's bar. Each
-// loading room of a run floats bubbles of its own, and every run the same ones.
+// the press; the click after it does nothing). It rises through its area (`areaMin` to
+// `areaMax`, canvas units), swaying from side to side; near the top it fades and goes. A
+// press while it shows pops it: the sound, its burst (the first child, replayed by switching
+// it on), and a quick swell as it fades; under the input lock it does not answer. A bubble
+// that has gone waits a moment and rises again from the bottom, fading in. It takes a touch
+// only while it shows, all inside the view, so nothing touchable waits where the child cannot
+// see it; what stands in front of it (the cupcake, the picture, the ad sign) takes the touch
+// first. Scaled time, like the scene's bar. Each loading room of a run floats bubbles of its
+// own, and every run the same ones.
 
 #include <string>
 

@@ -17,7 +17,9 @@
 #include "platform/input/edge_reach.h"
 #include "platform/render/screen.h"
 #include "platform/render/ui.h"
+#include "shell/game_manager.h"
 #include "shell/loading_scene.h"
+#include "shell/setting_handler.h"
 #include "shell/shared_state.h"
 #include "shell/wiggle.h"
 #include "stations/packing/packed_gift.h"
@@ -143,23 +145,66 @@ TEST_F(LoadingRoom, TheCupcakeWigglesWhenPoked) {
     EXPECT_EQ(plays("poke"), pokes + 1);
 }
 
-TEST_F(LoadingRoom, NothingTouchableWaitsUnseenAndTheWayOnIsAsBefore) {
-    // The widest window the game supports: the bubbles stay in the view, where they show.
-    host.engine().module<rt::Screen>().resize(3200, 900);
-    openOnTheWayTo(6, 0, 1);
-    bool allInside = true;
-    for (int frame = 0; frame < 200 && host.activeScene() == kLoading; ++frame) {
-        EXPECT_TRUE(rt::findEdgeReaches(host.engine()).empty()) << "frame " << frame;
-        for (const char* b : kBubbles)
-            if (bubble(b).touchable()) {
+TEST_F(LoadingRoom, UnderTheInputLockNothingInTheRoomAnswers) {
+    openOnTheWayTo(4);
+    SettingHandler::isDrag = true;
+    const int pokes = plays("poke");
+    for (const char* b : kBubbles)
+        if (bubble(b).touchable()) host.tap(b);
+    host.tap("Canvas/Loading/Cupcake");
+    EXPECT_EQ(plays("bubble"), 0);
+    EXPECT_EQ(plays("poke"), pokes);
+    for (const char* b : kBubbles) EXPECT_NE(bubble(b).state(), Bubble::State::Popping) << b;
+    EXPECT_FALSE(host.component<Wiggle>("Canvas/Loading/Cupcake").isWiggling());
+}
+
+TEST_F(LoadingRoom, TheAdSignAnswersAndShieldsTheBubblesRisingBehindIt) {
+    GameManager::showAds = true;
+    openOnTheWayTo(6);
+    ASSERT_TRUE(shown("Canvas/LoadingAd/Sign"));
+    // Wait for a bubble that would answer, rising where the sign hides it.
+    const char* hidden = nullptr;
+    ASSERT_TRUE(host.advanceUntil(
+        [&] {
+            for (const char* b : kBubbles) {
                 const rt::Vec3 at = host.object(b).transform().localPosition();
-                allInside &= std::abs(at.x) <= 640 - 72 && std::abs(at.y) <= 361 - 72;
+                if (bubble(b).touchable() && std::abs(at.x) < 200 && std::abs(at.y + 110) < 40)
+                    hidden = b;
             }
-        host.advanceFrames(1);
+            return hidden != nullptr;
+        },
+        3.5))
+        << "a bubble rises behind the sign";
+    const int pokes = plays("poke");
+    host.pressAt(host.screenPointOf(hidden));
+    host.release();
+    host.advanceFrames(1);
+    EXPECT_EQ(plays("bubble"), 0) << "a bubble the child cannot see does not pop";
+    EXPECT_EQ(plays("poke"), pokes + 1) << "the sign answers the finger";
+    EXPECT_TRUE(host.component<Wiggle>("Canvas/LoadingAd/Sign").isWiggling());
+}
+
+TEST_F(LoadingRoom, NothingTouchableWaitsUnseenAndTheWayOnIsAsBefore) {
+    // The widest and the squarest window the game supports (edges at the sides, edges above
+    // and below): the bubbles stay in the view, where they show.
+    for (const rt::Vec2 size : {rt::Vec2{3200, 900}, rt::Vec2{1280, 960}}) {
+        SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+        host.engine().module<rt::Screen>().resize(int(size.x), int(size.y));
+        openOnTheWayTo(6, 0, 1);
+        bool allInside = true;
+        for (int frame = 0; frame < 200 && host.activeScene() == kLoading; ++frame) {
+            EXPECT_TRUE(rt::findEdgeReaches(host.engine()).empty()) << "frame " << frame;
+            for (const char* b : kBubbles)
+                if (bubble(b).touchable()) {
+                    const rt::Vec3 at = host.object(b).transform().localPosition();
+                    allInside &= std::abs(at.x) <= 640 - 72 && std::abs(at.y) <= 361 - 72;
+                }
+            host.advanceFrames(1);
+        }
+        EXPECT_TRUE(allInside) << "a touchable bubble lies wholly inside the view";
+        // The bar still fills in 2 + 2 s and opens the target.
+        EXPECT_TRUE(host.advanceUntilScene(6, 1.5));
     }
-    EXPECT_TRUE(allInside) << "a touchable bubble lies wholly inside the view";
-    // The bar still fills in 2 + 2 s and opens the target.
-    EXPECT_TRUE(host.advanceUntilScene(6, 1.5));
 }
 
 }  // namespace
