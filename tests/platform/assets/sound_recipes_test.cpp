@@ -220,6 +220,36 @@ TEST(SoundRecipes, NoEffectIsMoreThan3dBQuieterThanTheMedianEffect) {
     EXPECT_NEAR(synth::loudestWindowDbA(low, 22050), -19.1, 1.0);
 }
 
+TEST(SoundRecipes, TheTouchesAChildHearsMostAreNoQuieterThanTheMedianEffectAsHeard) {
+    // As heard: the clip's loudness with the audio manager's volume of its entry on top. The
+    // click, the grab and the poke answer nearly every touch, so they must not sink under the
+    // other effects (as they did, 2 to 3 dB below the median).
+    std::ifstream in(fs::path(TB_SOURCE_DIR) / "assets" / "scenes" / "prefabs" /
+                     "audio_manager.jsonc");
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto doc = nlohmann::json::parse(text.str(), nullptr, true, true);
+    std::map<std::string, double> heard;  // by sound name
+    for (const auto& e : doc.at("AudioManager").at("sounds")) {
+        const std::string clip = e.at("clip").get<std::string>();
+        if (clip.find("music") != std::string::npos) continue;
+        const auto it = renderedRecipes().find(clip);
+        ASSERT_NE(it, renderedRecipes().end()) << clip;
+        heard[e.at("name").get<std::string>()] =
+            synth::loudestWindowDbA(it->second.clip.samples, it->second.clip.sampleRate) +
+            20 * std::log10(e.at("volum").get<double>());
+    }
+    ASSERT_GE(heard.size(), 25u);
+    std::vector<double> levels;
+    for (const auto& [name, db] : heard) levels.push_back(db);
+    std::sort(levels.begin(), levels.end());
+    const double median = levels[levels.size() / 2];
+    for (const char* name : {"Click", "Grab", "Poke"}) {
+        ASSERT_TRUE(heard.count(name)) << name;
+        EXPECT_GE(heard[name], median) << name;
+    }
+}
+
 TEST(SoundRecipes, LoopsJoinTheirEndToTheirStartWithoutAClick) {
     int loops = 0;
     for (const auto& [name, r] : renderedRecipes()) {
