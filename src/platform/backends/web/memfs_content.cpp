@@ -20,7 +20,9 @@ std::optional<std::string> MemfsContent::fetch(const std::string& name, std::siz
         return std::nullopt;
     }
     std::ifstream in(file, std::ios::binary);
-    std::string bytes(ec ? limit : std::min<std::size_t>(size, limit), '\0');
+    // file_size is 64-bit; size_t is 32-bit on the web, and the limit bounds it.
+    std::string bytes(ec ? limit : static_cast<std::size_t>(std::min<std::uintmax_t>(size, limit)),
+                      '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     return bytes;
