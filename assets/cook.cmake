@@ -31,6 +31,9 @@ endif()
 set(tb_cook_sprite ${PROJECT_SOURCE_DIR}/tools/cook_sprite/cook_sprite.cmake)
 
 set(tb_cooked_dir ${CMAKE_BINARY_DIR}/assets)
+# Each sprite is cooked to a file of its own here, outside what ships; the atlas packer puts
+# it in a page, or copies it beside the pages when it is too large for one.
+set(tb_sprite_files_dir ${CMAKE_BINARY_DIR}/sprite-files)
 # Sprites are drawn at 100 SVG user units per world unit, and cooked at the size they are
 # drawn at on a screen 1080 pixels high: the view is 1000 units high (1.08 pixels a unit)
 # and the UI canvas 723 (1.49 pixels a unit), so 1.5 keeps every outline crisp there, with
@@ -49,7 +52,7 @@ file(GLOB_RECURSE tb_svgs CONFIGURE_DEPENDS RELATIVE ${tb_sprites_src} ${tb_spri
 set(tb_svg_paths)
 foreach(rel IN LISTS tb_svgs)
   string(REGEX REPLACE "\\.svg$" ".png" png_rel ${rel})
-  set(png ${tb_cooked_dir}/sprites/${png_rel})
+  set(png ${tb_sprite_files_dir}/sprites/${png_rel})
   get_filename_component(png_dir ${png} DIRECTORY)
   file(READ ${tb_sprites_src}/${rel} svg_head LIMIT 1024)
   set(zoom ${tb_sprite_zoom})
@@ -90,13 +93,15 @@ add_custom_command(
   VERBATIM)
 list(APPEND tb_cooked ${tb_manifest})
 
-# Atlas pages: each scene's sprites packed into a few textures, with the index that maps a
-# sprite's name to its page and rectangle. Redone when a sprite or any scene changes.
+# Atlas pages: every sprite packed once, into its scene's pages, the shared pages or the
+# pages of what code draws, with the index that maps a sprite's name to its page and
+# rectangle. Redone when a sprite or any scene changes.
 file(GLOB_RECURSE tb_scene_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scenes/*.jsonc)
 set(tb_atlas_index ${tb_cooked_dir}/sprites/atlas.json)
 add_custom_command(
   OUTPUT ${tb_atlas_index}
-  COMMAND atlas_pack ${CMAKE_CURRENT_SOURCE_DIR}/scenes ${tb_cooked_dir}/sprites ${TB_PNGQUANT}
+  COMMAND atlas_pack ${CMAKE_CURRENT_SOURCE_DIR}/scenes ${tb_sprite_files_dir}
+          ${tb_cooked_dir}/sprites ${TB_PNGQUANT}
   DEPENDS atlas_pack ${tb_manifest} ${tb_scene_files}
           ${tb_cooked}
   COMMENT "Packing each scene's sprites into atlas pages"

@@ -1,5 +1,8 @@
 #include <cstdio>
 #include <exception>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "app/automation_hooks.h"
 #include "app/game_setup.h"
@@ -38,6 +41,12 @@ void printDrawStats(const rt::FrameDrawer& drawer) {
 }  // namespace
 
 int runWindow(const AppOptions& options) {
+#if defined(__GLIBC__)
+    // Decoded pages and the driver's copies are megabytes each: mapped and unmapped one by
+    // one, they go back to the system when freed, instead of raising glibc's threshold and
+    // staying in the heap (and in each decoding thread's arena) for the rest of the run.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     const AssetDirs dirs = assetDirs(options.assets);
     if (!sceneCanStart(dirs, options.scene)) return 1;
 

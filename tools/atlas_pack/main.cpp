@@ -1,5 +1,6 @@
-// atlas_pack SCENES_DIR SPRITES_DIR [PNGQUANT]: packs the cooked sprites each scene uses
-// into atlas pages, so that a scene draws from a few textures instead of one per sprite.
+// atlas_pack SCENES_DIR FILES_DIR OUT_DIR [PNGQUANT]: packs the cooked sprites (one file each
+// in FILES_DIR/sprites) into atlas pages in OUT_DIR, so that a scene draws from a few
+// textures instead of one per sprite, and each sprite ships once.
 //
 // Plan:
 // 1. Read the scene table and the sprite manifest (every sprite's name).
@@ -7,16 +8,24 @@
 //    followed recursively) that name a sprite: the rule the web packs follow too, so that
 //    whatever a scene names is found with no list kept by hand. A sprite named only under
 //    inactive objects (a popup, a keypad, the next button) is drawn later than the scene's
-//    first frame. Each scene gets "first" pages, decoded before its first frame, and
-//    "later" pages, after it. A sprite no scene names (set by code: the hint hand, the test
-//    ads' card) stays a file of its own, loaded when it is first drawn.
-// 3. A sprite too large for a page (the backgrounds) stays a file of its own.
-// 4. Each group packs onto shelves, tallest first, in pages of at most 2048², each sprite
+//    first frame.
+// 3. Every sprite that fits a page lies in pages only:
+//    - named by one scene: that scene's own pages, "first" ones for what it shows as it
+//      opens and "later" ones for the rest;
+//    - named by several: the shared pages when a copy in each would cost much, grouped by
+//      the scenes that name them so that a scene needs few of them; a small one is copied
+//      into each scene's own pages instead (fewer pages to draw from, a little more to ship);
+//    - named by none (set by code: the hint hand, the gate's words, the test ads' card):
+//      "rest" pages, one set per top folder, loaded when first drawn.
+//    A scene lists the shared pages holding its sprites among its own first or later pages.
+// 4. A sprite too large for a page (the backgrounds) is copied to OUT_DIR as its own file;
+//    no other sprite file is left there.
+// 5. Each group packs onto shelves, tallest first, in pages of at most 2048², each sprite
 //    with a border of its own edge pixels copied outwards, so that filtering at its edge
 //    sees its own colour, never a neighbour's.
-// 5. Written: the pages as sprites/atlas/<scene>_<n>.png, straight alpha like every sprite
+// 6. Written: the pages as OUT_DIR/atlas/<group>_<n>.png, straight alpha like every sprite
 //    (the renderer premultiplies as it uploads; a palette keeps no colour under clear
-//    pixels), through pngquant when given, and sprites/atlas.json:
+//    pixels), through pngquant when given, and OUT_DIR/atlas.json:
 //      { "pages": { "atlas/mixing_0": { "size": [w, h], "sprites": { name: [x, y, w, h] } } },
 //        "scenes": { "3": { "first": ["atlas/mixing_0"], "later": ["atlas/mixing_1"] } } }
 //    with rectangles in page pixels from the top left.
@@ -31,6 +40,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/backends/gles2/image_file.h"
@@ -221,18 +231,51 @@ std::string quoted(const fs::path& p) {
     return "'" + p.string() + "'";
 }
 
-int run(const fs::path& scenesDir, const fs::path& spritesDir, const std::string& pngquant) {
+// Writes the pages of one group and adds them to the index; returns their names.
+std::vector<std::string> writePages(const std::vector<std::string>& names,
+                                    const std::map<std::string, rt::Image>& art,
+                                    const std::string& stem, int& number, const fs::path& outDir,
+                                    const std::string& pngquant, rt::Json& index) {
+    std::vector<std::string> written;
+    for (const Page& page : pack(names, art, stem, number)) {
+        const fs::path file = outDir / (page.name + ".png");
+        if (!rt::writePng(file, draw(page, art)))
+            throw std::runtime_error("cannot write " + file.string());
+        if (!pngquant.empty()) {
+            // Exit 98 (not smaller) and 99 (below the floor) keep the full-colour page.
+            const std::string command = "'" + pngquant +
+                                        "' --quality=85-100 --speed 3 --skip-if-larger "
+                                        "--force --ext .png " +
+                                        quoted(file);
+            const int status = std::system(command.c_str());
+            (void)status;
+        }
+        rt::Json rects = rt::Json::object();
+        for (const Placed& p : page.sprites)
+            rects[p.name] = {p.x, p.y, art.at(p.name).width, art.at(p.name).height};
+        index["pages"][page.name] = {{"size", {page.width, page.height}},
+                                     {"sprites", std::move(rects)}};
+        written.push_back(page.name);
+    }
+    return written;
+}
+
+int run(const fs::path& scenesDir, const fs::path& filesDir, const fs::path& outDir,
+        const std::string& pngquant) {
     const rt::Json table = readJsonc(scenesDir / "scenes.jsonc").at("scenes");
-    const rt::Json manifest = readJsonc(spritesDir / "manifest.json");
+    const rt::Json manifest = readJsonc(outDir / "manifest.json");
     std::set<std::string> sprites;
     for (const auto& [name, size] : manifest.items()) sprites.insert(name);
 
-    std::map<int, std::pair<std::string, Uses>> scenes;
+    struct Scene {
+        std::string stem;
+        Uses uses;
+    };
+    std::map<int, Scene> scenes;
     for (const auto& [index, file] : table.items()) {
         if (!file.is_string()) continue;  // a station still to be made
-        Uses uses = sceneUses(scenesDir, file.get<std::string>());
         scenes[std::stoi(index)] = {fs::path(file.get<std::string>()).stem().string(),
-                                    std::move(uses)};
+                                    sceneUses(scenesDir, file.get<std::string>())};
     }
 
     std::map<std::string, rt::Image> art;
@@ -240,7 +283,7 @@ int run(const fs::path& scenesDir, const fs::path& spritesDir, const std::string
         auto it = art.find(name);
         if (it == art.end()) {
             std::string why;
-            const fs::path file = spritesDir / (name + ".png");
+            const fs::path file = filesDir / "sprites" / (name + ".png");
             std::ifstream in(file, std::ios::binary);
             const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in),
                                                    std::istreambuf_iterator<char>()};
@@ -252,59 +295,177 @@ int run(const fs::path& scenesDir, const fs::path& spritesDir, const std::string
                it->second.height + 2 * kBorder <= kMaxPage;
     };
 
-    const fs::path atlasDir = spritesDir / "atlas";
-    fs::remove_all(atlasDir);
-    fs::create_directories(atlasDir);
+    // Which scenes name each sprite.
+    std::map<std::string, std::set<int>> namedBy;
+    for (const auto& [buildIndex, scene] : scenes)
+        for (const auto* group : {&scene.uses.shown, &scene.uses.hidden})
+            for (const auto& s : *group)
+                if (sprites.count(s)) namedBy[s].insert(buildIndex);
+
+    // A sprite several scenes name lies in the shared pages when a copy in each scene's own
+    // pages would cost much (the settings board, the gate, the dimming sheet); a small one
+    // (a prop, a burst, a button) is copied into each, so a scene draws from fewer pages.
+    constexpr std::uintmax_t kShareBytes = 16000;
+    const auto sharedSprite = [&](const std::string& name) {
+        const auto it = namedBy.find(name);
+        if (it == namedBy.end() || it->second.size() < 2) return false;
+        return (it->second.size() - 1) * fs::file_size(filesDir / "sprites" / (name + ".png")) >=
+               kShareBytes;
+    };
+
+    // Nothing of an earlier layout may ship beside what this one writes.
+    fs::remove_all(outDir / "atlas");
+    fs::create_directories(outDir / "atlas");
+    std::vector<fs::path> stale;
+    for (const auto& entry : fs::recursive_directory_iterator(outDir))
+        if (entry.is_regular_file() && entry.path().extension() == ".png")
+            stale.push_back(entry.path());
+    for (const fs::path& file : stale) fs::remove(file);
+    for (bool removed = true; removed;) {  // and the folders they leave empty, deepest first
+        removed = false;
+        std::vector<fs::path> empty;
+        for (const auto& entry : fs::recursive_directory_iterator(outDir))
+            if (entry.is_directory() && fs::is_empty(entry.path()) &&
+                entry.path() != outDir / "atlas")
+                empty.push_back(entry.path());
+        for (const fs::path& dir : empty) removed |= fs::remove(dir);
+    }
+    std::vector<std::string> alone, shared;
+    std::map<std::string, std::vector<std::string>> rest;  // by top folder
+    for (const std::string& name : sprites) {
+        if (!fits(name)) {
+            alone.push_back(name);
+            continue;
+        }
+        const auto it = namedBy.find(name);
+        if (it == namedBy.end())
+            rest[name.substr(0, name.find('/'))].push_back(name);
+        else if (sharedSprite(name))
+            shared.push_back(name);
+    }
+    for (const std::string& name : alone) {
+        const fs::path to = outDir / (name + ".png");
+        fs::create_directories(to.parent_path());
+        fs::copy_file(filesDir / "sprites" / (name + ".png"), to,
+                      fs::copy_options::overwrite_existing);
+    }
+
     rt::Json index = {{"pages", rt::Json::object()}, {"scenes", rt::Json::object()}};
+    // Shared sprites: those named by the same scenes form a group; the largest group goes
+    // first, each into the page whose scenes are most like its own (when they are alike
+    // enough and it has room), so that a scene needs few shared pages and loads little it
+    // does not draw.
+    struct Bin {
+        std::set<int> scenes;
+        double area = 0;
+        std::vector<std::string> names;
+    };
+    const auto areaOf = [&](const std::string& n) {
+        return static_cast<double>(art.at(n).width + 2 * kBorder) *
+               (art.at(n).height + 2 * kBorder);
+    };
+    std::map<std::set<int>, Bin> bySignature;
+    for (const std::string& name : shared) {
+        Bin& g = bySignature[namedBy[name]];
+        g.scenes = namedBy[name];
+        g.area += areaOf(name);
+        g.names.push_back(name);
+    }
+    std::vector<Bin> ordered;
+    for (auto& [scenesOf, g] : bySignature) ordered.push_back(std::move(g));
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const Bin& a, const Bin& b) { return a.area > b.area; });
+    constexpr double kPageRoom = 0.8 * kMaxPage * kMaxPage;
+    std::vector<Bin> bins;
+    for (Bin& g : ordered) {
+        Bin* best = nullptr;
+        double bestLikeness = 0.3;  // below it, a page of its own
+        for (Bin& bin : bins) {
+            if (bin.area + g.area > kPageRoom) continue;
+            std::vector<int> both, either;
+            std::set_intersection(bin.scenes.begin(), bin.scenes.end(), g.scenes.begin(),
+                                  g.scenes.end(), std::back_inserter(both));
+            std::set_union(bin.scenes.begin(), bin.scenes.end(), g.scenes.begin(), g.scenes.end(),
+                           std::back_inserter(either));
+            const double likeness =
+                static_cast<double>(both.size()) / static_cast<double>(either.size());
+            if (likeness >= bestLikeness) {
+                best = &bin;
+                bestLikeness = likeness;
+            }
+        }
+        if (!best) {
+            bins.push_back(std::move(g));
+            continue;
+        }
+        best->scenes.insert(g.scenes.begin(), g.scenes.end());
+        best->area += g.area;
+        best->names.insert(best->names.end(), g.names.begin(), g.names.end());
+    }
+    std::map<std::string, std::string> pageOf;
+    int sharedNumber = 0;
+    for (const Bin& bin : bins)
+        for (const std::string& page :
+             writePages(bin.names, art, "shared", sharedNumber, outDir, pngquant, index))
+            for (const auto& [sprite, r] : index["pages"][page]["sprites"].items())
+                pageOf[sprite] = page;
+    for (const auto& [folder, names] : rest) {
+        int number = 0;
+        writePages(names, art, "rest_" + folder, number, outDir, pngquant, index);
+    }
+
     for (auto& [buildIndex, scene] : scenes) {
-        auto& [stem, uses] = scene;
+        const Uses& uses = scene.uses;
         std::vector<std::string> first, later;
-        for (const auto& s : uses.shown)
-            if (sprites.count(s) && fits(s)) first.push_back(s);
-        for (const auto& s : uses.hidden)
-            if (sprites.count(s) && !uses.shown.count(s) && fits(s)) later.push_back(s);
+        std::vector<std::string> firstShared, laterShared;
+        const auto addShared = [&](std::vector<std::string>& into, const std::string& sprite) {
+            const std::string& page = pageOf.at(sprite);
+            if (std::find(into.begin(), into.end(), page) == into.end()) into.push_back(page);
+        };
+        for (const auto& s : uses.shown) {
+            if (!sprites.count(s) || !fits(s)) continue;
+            if (sharedSprite(s))
+                addShared(firstShared, s);
+            else
+                first.push_back(s);
+        }
+        for (const auto& s : uses.hidden) {
+            if (!sprites.count(s) || uses.shown.count(s) || !fits(s)) continue;
+            if (sharedSprite(s))
+                addShared(laterShared, s);
+            else
+                later.push_back(s);
+        }
         int number = 0;
         rt::Json groups = rt::Json::object();
-        for (const auto& [group, names] :
-             {std::pair{"first", &first}, std::pair{"later", &later}}) {
+        for (const auto& [group, names, sharedPages] :
+             {std::tuple{"first", &first, &firstShared},
+              std::tuple{"later", &later, &laterShared}}) {
             rt::Json list = rt::Json::array();
-            for (const Page& page : pack(*names, art, stem, number)) {
-                const fs::path file = spritesDir / (page.name + ".png");
-                if (!rt::writePng(file, draw(page, art)))
-                    throw std::runtime_error("cannot write " + file.string());
-                if (!pngquant.empty()) {
-                    // Exit 98 (not smaller) and 99 (below the floor) keep the full-colour page.
-                    const std::string command = "'" + pngquant +
-                                                "' --quality=85-100 --speed 3 --skip-if-larger "
-                                                "--force --ext .png " +
-                                                quoted(file);
-                    const int status = std::system(command.c_str());
-                    (void)status;
-                }
-                rt::Json rects = rt::Json::object();
-                for (const Placed& p : page.sprites)
-                    rects[p.name] = {p.x, p.y, art.at(p.name).width, art.at(p.name).height};
-                index["pages"][page.name] = {{"size", {page.width, page.height}},
-                                             {"sprites", std::move(rects)}};
-                list.push_back(page.name);
-            }
+            for (const std::string& page :
+                 writePages(*names, art, scene.stem, number, outDir, pngquant, index))
+                list.push_back(page);
+            for (const std::string& page : *sharedPages)
+                if (group == std::string("first") ||
+                    std::find(firstShared.begin(), firstShared.end(), page) == firstShared.end())
+                    list.push_back(page);
             groups[group] = std::move(list);
         }
         index["scenes"][std::to_string(buildIndex)] = std::move(groups);
     }
-    std::ofstream(spritesDir / "atlas.json") << index.dump(1) << "\n";
+    std::ofstream(outDir / "atlas.json") << index.dump(1) << "\n";
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: atlas_pack SCENES_DIR SPRITES_DIR [PNGQUANT]\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: atlas_pack SCENES_DIR FILES_DIR OUT_DIR [PNGQUANT]\n");
         return 2;
     }
     try {
-        return run(argv[1], argv[2], argc == 4 ? argv[3] : "");
+        return run(argv[1], argv[2], argv[3], argc == 5 ? argv[4] : "");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "atlas_pack: %s\n", e.what());
         return 1;

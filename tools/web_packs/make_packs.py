@@ -5,9 +5,11 @@ Plan:
 1. Read the plan (assets/web/packs.jsonc), the scene table, the cooked image manifest
    and the cooked sounds.
 2. A scene's content is every string in its scene file, and in the prefabs it names
-   (followed recursively), that is the name of a cooked image or sound.
+   (followed recursively), that is the name of a cooked image or sound. An image is the
+   file that holds it: its atlas page (sprites/atlas.json), or its own file.
 3. The page part gets the text content the runtime reads at start (scenes, prefabs,
-   animation clips, the image manifest) and the images of its scenes and folders.
+   animation clips, the image manifest, the atlas index) and the images of its scenes and
+   folders.
 4. Each later pack, in plan order, gets its scenes' images and its sounds, less what
    an earlier part holds; a pack that names nothing takes all that is left.
 5. Written: the page folder to preload (with packs.json, the index the game reads)
@@ -61,6 +63,10 @@ def main(plan_file, source, cooked, page_dir, packs_dir):
     scenes_dir = os.path.join(source, "scenes")
     table = read_jsonc(os.path.join(scenes_dir, "scenes.jsonc"))["scenes"]
     sprites = read_jsonc(os.path.join(cooked, "sprites", "manifest.json"))
+    atlas_file = os.path.join(cooked, "sprites", "atlas.json")
+    atlas = read_jsonc(atlas_file) if os.path.exists(atlas_file) else {"pages": {}}
+    page_of = {sprite: page for page, info in atlas["pages"].items()
+               for sprite in info["sprites"]}
     # A sound is its cooked file, whatever the codec: the name is the file's stem.
     sound_files = {os.path.splitext(f)[0]: f
                    for f in os.listdir(os.path.join(cooked, "sounds"))
@@ -68,7 +74,21 @@ def main(plan_file, source, cooked, page_dir, packs_dir):
     sounds = sorted(sound_files)
 
     def image_file(name):
-        return "sprites/" + name + ".png"
+        return "sprites/" + page_of.get(name, name) + ".png"
+
+    def scene_files(scene):
+        """The pages a scene draws from (a small sprite may lie in several scenes' pages:
+        each scene's own copy counts) and the sprites it names that lie in no page."""
+        lists = atlas.get("scenes", {}).get(str(scene), {})
+        files = {"sprites/" + p + ".png" for p in lists.get("first", []) + lists.get("later", [])}
+        files |= {image_file(n) for n in scene_images.get(scene, []) if n not in page_of}
+        return files
+
+    def code_drawn(name):
+        """A sprite a scene names comes with the scene; one that lies only in the pages of
+        what code draws (or alone) comes by its folder."""
+        page = page_of.get(name)
+        return page is None or os.path.basename(page).startswith("rest_")
 
     def sound_file(name):
         return "sounds/" + sound_files[name]
@@ -80,12 +100,12 @@ def main(plan_file, source, cooked, page_dir, packs_dir):
             scene_images[int(index)] = sorted(s for s in strings if s in sprites)
 
     def images_of(part):
-        names = set()
+        files = set()
         for scene in part.get("scenes", []):
-            names.update(scene_images.get(scene, []))
+            files |= scene_files(scene)
         for prefix in part.get("sprites", []):
-            names.update(s for s in sprites if s.startswith(prefix))
-        return names
+            files |= {image_file(s) for s in sprites if s.startswith(prefix) and code_drawn(s)}
+        return files
 
     def sounds_of(part):
         wanted = part.get("sounds", [])
@@ -99,25 +119,29 @@ def main(plan_file, source, cooked, page_dir, packs_dir):
     for folder in ("scenes", "animations"):
         shutil.copytree(os.path.join(source, folder), os.path.join(page_dir, folder))
     os.makedirs(os.path.join(page_dir, "sprites"))
-    shutil.copy(os.path.join(cooked, "sprites", "manifest.json"),
-                os.path.join(page_dir, "sprites", "manifest.json"))
+    for index_file in ("manifest.json", "atlas.json"):
+        if os.path.exists(os.path.join(cooked, "sprites", index_file)):
+            shutil.copy(os.path.join(cooked, "sprites", index_file),
+                        os.path.join(page_dir, "sprites", index_file))
     taken = set()
-    for name in sorted(images_of(plan["page"])):
-        target = os.path.join(page_dir, image_file(name))
+    for file in sorted(images_of(plan["page"])):
+        target = os.path.join(page_dir, file)
         os.makedirs(os.path.dirname(target), exist_ok=True)
-        shutil.copy(os.path.join(cooked, image_file(name)), target)
-        taken.add(image_file(name))
+        shutil.copy(os.path.join(cooked, file), target)
+        taken.add(file)
 
     # The later packs.
     if os.path.exists(packs_dir):
         shutil.rmtree(packs_dir)
     os.makedirs(packs_dir)
     all_files = {image_file(s) for s in sprites} | {sound_file(s) for s in sounds}
+    for scene in scene_images:
+        all_files |= scene_files(scene)
     index = {"packs": [], "sceneNeeds": {}}
     holder = {}
     for part in plan["later"]:
         if any(k in part for k in ("scenes", "sprites", "sounds")):
-            files = {image_file(s) for s in images_of(part)}
+            files = set(images_of(part))
             files |= {sound_file(s) for s in sounds_of(part)}
         else:
             files = set(all_files)
@@ -144,10 +168,10 @@ def main(plan_file, source, cooked, page_dir, packs_dir):
         index["packs"].append({"name": part["name"], "file": pack_file, "bytes": offset,
                                "files": entries})
 
-    for scene, images in sorted(scene_images.items()):
+    for scene in sorted(scene_images):
         needs = []
-        for name in images:
-            pack = holder.get(image_file(name))
+        for file in sorted(scene_files(scene)):
+            pack = holder.get(file)
             if pack and pack not in needs:
                 needs.append(pack)
         if needs:

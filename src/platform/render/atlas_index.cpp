@@ -62,7 +62,10 @@ bool AtlasIndex::loadText(std::string_view text, std::string_view origin) {
     }
     // Each place names its page by the page's own key, which lives as long as the index.
     for (auto& [name, page] : pages_)
-        for (auto& [sprite, place] : page.sprites) place.page = name;
+        for (auto& [sprite, place] : page.sprites) {
+            place.page = name;
+            anyPage_.emplace(sprite, &place);
+        }
     for (const auto& [key, scene] : index["scenes"].items()) {
         int buildIndex = 0;
         try {
@@ -86,6 +89,7 @@ bool AtlasIndex::loadText(std::string_view text, std::string_view origin) {
 
 void AtlasIndex::clear() {
     current_.clear();
+    anyPage_.clear();
     scenes_.clear();
     pages_.clear();
     selected_ = -1;
@@ -104,8 +108,9 @@ void AtlasIndex::select(int buildIndex) {
 }
 
 const AtlasIndex::Place* AtlasIndex::find(std::string_view image) const {
-    auto it = current_.find(image);
-    return it == current_.end() ? nullptr : it->second;
+    if (auto it = current_.find(image); it != current_.end()) return it->second;
+    auto it = anyPage_.find(image);
+    return it == anyPage_.end() ? nullptr : it->second;
 }
 
 std::string_view AtlasIndex::fileOf(std::string_view image) const {

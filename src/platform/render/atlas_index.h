@@ -17,8 +17,9 @@ class Engine;
 //   { "pages": { "atlas/mixing_0": { "size": [w, h], "sprites": { name: [x, y, w, h] } } },
 //     "scenes": { "3": { "first": [pages], "later": [pages] } } }
 // "first" pages hold what the scene shows as it opens, "later" ones its panels, prompts and
-// what it shows later. A sprite outside the scene's pages (or without an index at all) is
-// a file of its own, as before.
+// what it shows later; a page may serve several scenes. A sprite outside the scene's pages
+// is drawn from whichever page holds it (what code sets, what a kept object brings along);
+// one in no page (or without an index at all) is a file of its own.
 class AtlasIndex final : public Module {
   public:
     // A rectangle of a page, in texture coordinates from its top left.
@@ -40,7 +41,8 @@ class AtlasIndex final : public Module {
     // The scene whose pages are used from now on (its build index).
     void select(int buildIndex);
     int selected() const { return selected_; }
-    // Where `image` is drawn from in the selected scene, or null: a file of its own.
+    // Where `image` is drawn from in the selected scene (its pages first, then any page),
+    // or null: a file of its own.
     const Place* find(std::string_view image) const;
     // The file a texture of `image` comes from: its page, or the image itself.
     std::string_view fileOf(std::string_view image) const;
@@ -64,8 +66,9 @@ class AtlasIndex final : public Module {
     Engine& engine_;
     std::unordered_map<std::string, PageInfo, NameHash, std::equal_to<>> pages_;
     std::unordered_map<int, SceneInfo> scenes_;
-    // The selected scene's sprites, pointing into pages_.
+    // The selected scene's sprites, and every page's, pointing into pages_.
     std::unordered_map<std::string_view, const Place*> current_;
+    std::unordered_map<std::string_view, const Place*> anyPage_;
     int selected_ = -1;
 };
 

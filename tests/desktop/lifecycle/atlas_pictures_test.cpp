@@ -1,7 +1,7 @@
 // The atlas changes no picture: every scene, played for a moment, is drawn once from its
-// atlas pages and once from each sprite's own file, in one GL context, and the two
-// pictures must match within what the pages' palette costs. Both are written next to the
-// test program to be looked at.
+// atlas pages and once from each sprite's own file as cooked (which does not ship), in one GL
+// context, and the two pictures must match within what the pages' palette costs. Both are written
+// next to the test program to be looked at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,6 +65,8 @@ rt::Image drawn(rt::Renderer& renderer, const rt::DrawList& list) {
 
 TEST(AtlasPictures, EverySceneLooksTheSameFromItsPagesAsFromItsFiles) {
     const GameContent content = openContent({TB_SOURCE_ASSETS, TB_COOKED_ASSETS});
+    // Every sprite as the cook made it, one file each, before the packer put it in a page.
+    const auto spriteFiles = openContent({TB_SOURCE_ASSETS, TB_SPRITE_FILES}).cooked;
     const fs::path shots = fs::path(TB_LIFECYCLE_SHOTS) / "atlas";
     fs::create_directories(shots);
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -104,7 +106,7 @@ TEST(AtlasPictures, EverySceneLooksTheSameFromItsPagesAsFromItsFiles) {
         fromPages.setAtlas(&atlas);
         const rt::Image paged_ = drawn(fromPages, list);
         const int pageCalls = fromPages.lastFrame().drawCalls;
-        rt::Renderer fromFiles(rt::pngLoader(content.cooked));
+        rt::Renderer fromFiles(rt::pngLoader(spriteFiles));
         const rt::Image files = drawn(fromFiles, list);
         const int fileCalls = fromFiles.lastFrame().drawCalls;
         const std::string stem = "scene" + std::to_string(index);
@@ -122,6 +124,34 @@ TEST(AtlasPictures, EverySceneLooksTheSameFromItsPagesAsFromItsFiles) {
     }
     EXPECT_GE(scenes, 14);
     EXPECT_EQ(paged, scenes) << "every scene draws from pages";
+}
+
+// What ships holds each sprite once: in a page, or (too large for one) as its own file.
+TEST(AtlasPictures, EverySpriteShipsOnceInAPageOrAsItsOwnFile) {
+    const GameContent content = openContent({TB_SOURCE_ASSETS, TB_COOKED_ASSETS});
+    rt::test::TempDir dir;
+    rt::Engine engine;
+    engine.log().setEcho(false);
+    AppOptions options;
+    options.dataDir = dir.path() / "data";
+    options.ads = AdsMode::Off;
+    options.online = false;
+    wireGame(engine, options, content);
+    const rt::AtlasIndex& atlas = engine.module<rt::AtlasIndex>();
+    ASSERT_FALSE(atlas.empty());
+    const fs::path made = fs::path(TB_SPRITE_FILES) / "sprites";
+    int sprites = 0, alone = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(made)) {
+        if (entry.path().extension() != ".png") continue;
+        std::string name = fs::relative(entry.path(), made).replace_extension().generic_string();
+        const bool inPage = atlas.find(name) != nullptr;
+        const bool ownFile = fs::exists(fs::path(TB_COOKED_ASSETS) / "sprites" / (name + ".png"));
+        EXPECT_NE(inPage, ownFile) << name << (inPage ? " ships twice" : " does not ship");
+        ++sprites;
+        alone += ownFile;
+    }
+    EXPECT_GT(sprites, 100);
+    EXPECT_LT(alone, 12) << "only what is too large for a page ships alone";
 }
 
 }  // namespace

@@ -170,13 +170,16 @@ TEST_F(GameLifecycle, TheMenuLosesItsContextInTheBackgroundAndComesBackTheSame) 
 
 TEST_F(GameLifecycle, LowMemoryDropsHiddenPanelsAndTheSettingsPanelStillOpens) {
     const rt::Image before = picture("menu_before_low_memory");
-    ASSERT_TRUE(renderer().isResident("settings/board"));
+    // The parental gate's keys wait hidden on a page of their own (the settings board shares
+    // a page with the gear button, which the menu draws).
+    constexpr const char* kHidden = "popups/gate/key_1";
+    ASSERT_TRUE(renderer().isResident(kHidden));
     const auto resident = renderer().residentTextures();
 
     push(SDL_APP_LOWMEMORY);
     ASSERT_TRUE(pass(0));
     EXPECT_LT(renderer().residentTextures(), resident);
-    EXPECT_FALSE(renderer().isResident("settings/board"));
+    EXPECT_FALSE(renderer().isResident(kHidden));
     EXPECT_TRUE(picture("menu_after_low_memory").rgba == before.rgba);
 
     click("SettingsPanel/setBtn");

@@ -78,27 +78,29 @@ void SceneAssets::prepare(bool newScene) {
     auto resident = [&](const std::string& name) {
         return renderer_ && renderer_->isResident(name);
     };
-    // Decoding starts for everything the renderer lacks, shown images first.
-    if (prefetcher_) {
+    // Decoding starts for what the first frame shows; the hidden images follow one at a
+    // time after it (warmUp), so that few decoded copies wait in memory at once.
+    if (prefetcher_)
         for (const auto& name : shown_)
             if (!resident(name)) prefetcher_->prefetch(name);
-        if (renderer_)
-            for (const auto& name : hidden_)
-                if (!resident(name)) prefetcher_->prefetch(name);
-    }
     if (!renderer_) return;  // the window is still opening; a renderer will take over
 
     if (newScene) renderer_->beginScene();
-    for (const auto& name : shown_) renderer_->preload(name);
-    for (const auto& name : hidden_) {
-        // Already on the GPU: keeping it for this scene costs nothing.
-        if (resident(name))
-            renderer_->preload(name);
-        else
-            waiting_.push_back(name);
-    }
-    std::reverse(waiting_.begin(), waiting_.end());  // taken from the back, in scene order
+    // What the new scene keeps is marked first and the old scene's other textures go before
+    // the new ones load, so the two scenes' pages are never on the GPU together.
+    for (const auto* names : {&shown_, &hidden_})
+        for (const auto& name : *names)
+            if (resident(name)) renderer_->preload(name);
     renderer_->releaseUnused();
+    for (const auto& name : shown_) renderer_->preload(name);
+    for (const auto& name : hidden_)
+        if (!resident(name)) waiting_.push_back(name);
+    std::reverse(waiting_.begin(), waiting_.end());  // taken from the back, in scene order
+    prefetchNext();
+}
+
+void SceneAssets::prefetchNext() {
+    if (prefetcher_ && !waiting_.empty()) prefetcher_->prefetch(waiting_.back());
 }
 
 void SceneAssets::warmUp() {
@@ -106,12 +108,14 @@ void SceneAssets::warmUp() {
         const std::string& name = waiting_.back();
         if (renderer_->isResident(name)) {  // drawn meanwhile
             waiting_.pop_back();
+            prefetchNext();
             continue;
         }
         // Still decoding: the next frame will look again.
         if (prefetcher_ && prefetcher_->inFlight(name)) return;
         renderer_->preload(name);
         waiting_.pop_back();
+        prefetchNext();
         return;
     }
 }

@@ -16,15 +16,14 @@ class Engine;
 class ImagePrefetcher;
 class ScreenOverlay;
 
-// Gets a scene's assets ready when it loads: the renderer starts a new scene
-// and loads the images of the objects that show, lets go of textures the new
-// scene does not use, and the mixer reads the scene's clips. Images of
-// inactive objects (panels, prompts) follow one per frame after the first
-// picture, so they neither delay it nor stall the frame in which a child opens
-// them. With a prefetcher, images decode on its threads: a scene loaded before
-// the window exists has its images decoding while the window opens.
-// A module, so the engine's scene-load listener stays free for others (the
-// automation trace).
+// Gets a scene's assets ready when it loads: the renderer starts a new scene,
+// lets go of the textures the new scene does not use, then loads the images of
+// the objects that show, and the mixer reads the scene's clips. Images of
+// inactive objects (panels, prompts) follow one at a time after the first
+// picture, decoded and uploaded one after another, so they neither delay it nor
+// stall the frame in which a child opens them. With a prefetcher, images decode on its threads: a
+// scene loaded before the window exists has its images decoding while the window opens. A module,
+// so the engine's scene-load listener stays free for others (the automation trace).
 class SceneAssets final : public Module {
   public:
     explicit SceneAssets(Engine& engine) : engine_(engine) {}
@@ -46,6 +45,8 @@ class SceneAssets final : public Module {
 
   private:
     void prepare(bool newScene);
+    // Starts decoding the next hidden image to warm up.
+    void prefetchNext();
 
     Engine& engine_;
     Renderer* renderer_ = nullptr;
