@@ -357,7 +357,7 @@ TEST_F(RenderTest, BatchesKeepDrawOrderAcrossTextureSwitches) {
     const Image img = render(list);
 
     EXPECT_EQ(renderer->lastFrame().quads, 7);
-    EXPECT_EQ(renderer->lastFrame().drawCalls, 6) << "one call per run of a texture";
+    EXPECT_EQ(renderer->lastFrame().drawCalls, 1) << "four textures, each on a unit of its own";
     const Rgba expected[] = {{255, 0, 0}, {0, 255, 0}, {255, 0, 0}, {255, 255, 0},
                              {255, 0, 0}, {0, 0, 255}, {0, 0, 255}};
     for (int i = 1; i < 7; ++i) {
@@ -384,12 +384,13 @@ TEST_F(RenderTest, DrawCallsFollowRunsOfTextureAndMaskMode) {
     };
     auto none = [](int) { return MaskInteraction::None; };
     const Case cases[] = {
+        // Eight textures a call: the ninth starts the next.
         {"500 sprites sorted into 10 textures", 0, 500, [](int i) { return i / 50; }, none, false,
-         10},
+         2},
         {"500 sprites cycling 10 textures, each over the last", 0, 500,
-         [](int i) { return i % 10; }, none, false, 500},
+         [](int i) { return i % 10; }, none, false, 63},
         {"200 sprites cycling 10 textures side by side", 0, 200, [](int i) { return i % 10; }, none,
-         true, 10},
+         true, 2},
         {"one texture, mask mode switching every 5, each over the last", 0, 20,
          [](int) { return 0; },
          [](int i) {
@@ -414,13 +415,16 @@ TEST_F(RenderTest, DrawCallsFollowRunsOfTextureAndMaskMode) {
     }
 }
 
-// Runs joined across what lies between them draw the same picture as the list's own order:
-// many overlapping, turned, translucent quads of a few pages, some masked, some solid.
+// Calls joined across what lies between them, each sampling several textures, draw the same
+// picture as the list's own order, one texture a call: many overlapping, turned, translucent
+// quads of more pages than a call has units, some masked, some solid.
 TEST_F(RenderTest, JoiningRunsOfATextureNeverChangesThePicture) {
-    const Rgba colours[] = {
-        {230, 40, 40, 255}, {40, 200, 60, 200}, {50, 60, 230, 255}, {240, 200, 30, 140}};
-    const char* names[] = {"p0", "p1", "p2", "p3", ""};
-    for (int t = 0; t < 4; ++t) images[names[t]] = solidImage(4, 4, colours[t]);
+    const Rgba colours[] = {{230, 40, 40, 255},  {40, 200, 60, 200}, {50, 60, 230, 255},
+                            {240, 200, 30, 140}, {20, 20, 20, 255},  {250, 250, 250, 90},
+                            {120, 60, 200, 255}, {0, 180, 180, 220}, {200, 120, 0, 255},
+                            {90, 90, 40, 160}};
+    const char* names[] = {"p0", "p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8", "p9", ""};
+    for (int t = 0; t < 10; ++t) images[names[t]] = solidImage(4, 4, colours[t]);
     std::mt19937 random(23);
     const auto uniform = [&](float lo, float hi) {
         return std::uniform_real_distribution<float>(lo, hi)(random);
@@ -429,7 +433,7 @@ TEST_F(RenderTest, JoiningRunsOfATextureNeverChangesThePicture) {
     list.background = kGrey;
     list.masks.push_back(sprite("p0", {-3, 0}, {5, 6}));
     for (int i = 0; i < 160; ++i) {
-        const char* name = names[std::uniform_int_distribution<int>(0, 4)(random)];
+        const char* name = names[std::uniform_int_distribution<int>(0, 10)(random)];
         DrawQuad q = sprite(name, {uniform(-8, 8), uniform(-4.5f, 4.5f)},
                             {uniform(0.3f, 3), uniform(0.3f, 3)}, uniform(0, 90),
                             {1, 1, 1, uniform(0.4f, 1)});

@@ -1,8 +1,10 @@
 #include "platform/backends/gles2/renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 namespace rt {
@@ -16,15 +18,19 @@ constexpr int kMaxQuadsPerDraw = 65536 / 4;
 constexpr GLuint kPositionAttrib = 0;
 constexpr GLuint kTexCoordAttrib = 1;
 constexpr GLuint kColorAttrib = 2;
+constexpr GLuint kSlotAttrib = 3;
 
 const char* const kVertexShader = R"(
 attribute vec2 aPosition;
 attribute vec2 aTexCoord;
 attribute vec4 aColor;
+attribute float aSlot;
 varying vec2 vTexCoord;
 varying vec4 vColor;
+varying float vSlot;
 void main() {
     vTexCoord = aTexCoord;
+    vSlot = aSlot;
     // Tints arrive with straight alpha; the blend function expects premultiplied.
     vColor = vec4(aColor.rgb * aColor.a, aColor.a);
     gl_Position = vec4(aPosition, 0.0, 1.0);
@@ -32,31 +38,28 @@ void main() {
 )";
 
 // highp where the GPU has it: mediump texture coordinates blur large atlases.
-#define TB_FRAGMENT_PRECISION                                                                      \
-    "#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n#else\nprecision mediump float;\n" \
-    "#endif\n"
+const char* const kFragmentPrecision =
+    "#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n#else\nprecision mediump float;\n"
+    "#endif\n";
 
-const char* const kSpriteFragmentShader = TB_FRAGMENT_PRECISION R"(
-uniform sampler2D uTexture;
-varying vec2 vTexCoord;
-varying vec4 vColor;
-void main() {
-    gl_FragColor = texture2D(uTexture, vTexCoord) * vColor;
+// A fragment shader that samples the texture of its quad's slot: GLSL ES 1.00 indexes
+// samplers only by constants, so the slot picks one of `units` fixed lookups. The slot is
+// the same at every corner of a quad, so its interpolated value is never between two.
+std::string fragmentShader(int units, bool mask) {
+    std::string s = kFragmentPrecision;
+    for (int i = 0; i < units; ++i) s += "uniform sampler2D uTexture" + std::to_string(i) + ";\n";
+    s += "varying vec2 vTexCoord;\nvarying vec4 vColor;\nvarying float vSlot;\n";
+    s += "vec4 texel() {\n";
+    for (int i = 0; i + 1 < units; ++i)
+        s += "    if (vSlot < " + std::to_string(i) + ".5) return texture2D(uTexture" +
+             std::to_string(i) + ", vTexCoord);\n";
+    s += "    return texture2D(uTexture" + std::to_string(units - 1) + ", vTexCoord);\n}\n";
+    // Colour writes are off while masks draw; only the stencil sees the fragments kept.
+    s += mask ? "void main() {\n    if (texel().a <= 0.5) discard;\n    gl_FragColor = "
+                "vec4(1.0);\n}\n"
+              : "void main() {\n    gl_FragColor = texel() * vColor;\n}\n";
+    return s;
 }
-)";
-
-// Colour writes are off while masks draw; only the stencil sees the fragments kept.
-const char* const kMaskFragmentShader = TB_FRAGMENT_PRECISION R"(
-uniform sampler2D uTexture;
-varying vec2 vTexCoord;
-varying vec4 vColor;
-void main() {
-    if (texture2D(uTexture, vTexCoord).a <= 0.5) discard;
-    gl_FragColor = vec4(1.0);
-}
-)";
-
-#undef TB_FRAGMENT_PRECISION
 
 std::uint8_t toByte(float c) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f));
@@ -119,8 +122,11 @@ Renderer::Renderer(ImageLoader loader, ErrorSink onError)
 }
 
 void Renderer::createGlObjects() {
-    spriteProgram_ = buildProgram(kSpriteFragmentShader);
-    maskProgram_ = buildProgram(kMaskFragmentShader);
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
+    units_ = std::clamp(units, 1, kMaxUnits);
+    spriteProgram_ = buildProgram(fragmentShader(units_, false));
+    maskProgram_ = buildProgram(fragmentShader(units_, true));
 
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
@@ -156,10 +162,10 @@ void Renderer::error(std::string_view message) {
     }
 }
 
-Renderer::Program Renderer::buildProgram(const char* fragmentSource) {
+Renderer::Program Renderer::buildProgram(const std::string& fragmentSource) {
     std::string log;
     GLuint vs = compileShader(GL_VERTEX_SHADER, kVertexShader, log);
-    GLuint fs = vs ? compileShader(GL_FRAGMENT_SHADER, fragmentSource, log) : 0;
+    GLuint fs = vs ? compileShader(GL_FRAGMENT_SHADER, fragmentSource.c_str(), log) : 0;
     Program p;
     if (vs && fs) {
         p.id = glCreateProgram();
@@ -169,6 +175,7 @@ Renderer::Program Renderer::buildProgram(const char* fragmentSource) {
         glBindAttribLocation(p.id, kPositionAttrib, "aPosition");
         glBindAttribLocation(p.id, kTexCoordAttrib, "aTexCoord");
         glBindAttribLocation(p.id, kColorAttrib, "aColor");
+        glBindAttribLocation(p.id, kSlotAttrib, "aSlot");
         glLinkProgram(p.id);
         GLint ok = GL_FALSE;
         glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
@@ -180,7 +187,9 @@ Renderer::Program Renderer::buildProgram(const char* fragmentSource) {
             p.id = 0;
         } else {
             glUseProgram(p.id);
-            glUniform1i(glGetUniformLocation(p.id, "uTexture"), 0);
+            for (int i = 0; i < units_; ++i)
+                glUniform1i(glGetUniformLocation(p.id, ("uTexture" + std::to_string(i)).c_str()),
+                            i);
         }
     }
     if (vs) glDeleteShader(vs);
@@ -340,13 +349,19 @@ std::size_t Renderer::residentBytes() const {
 int Renderer::batchFor(GLuint texture, Pass pass, MaskInteraction mask, bool clipped,
                        const Bounds& bounds) const {
     const auto same = [&](const Batch& b) {
-        return b.texture == texture && b.pass == pass && b.mask == mask && b.clipped == clipped &&
-               b.quadCount < kMaxQuadsPerDraw;
+        return b.pass == pass && b.mask == mask && b.clipped == clipped &&
+               b.quadCount < kMaxQuadsPerDraw && (b.slotOf(texture) >= 0 || b.units < units_);
     };
     const int last = static_cast<int>(batches_.size()) - 1;
-    if (!joinRuns_) return last >= 0 && same(batches_[static_cast<std::size_t>(last)]) ? last : -1;
-    // Back through the batches: the first of this state that nothing after it stands over
-    // the quad takes it. Only so far back, so a frame of many runs stays linear.
+    if (!joinRuns_) {
+        if (last < 0) return -1;
+        const Batch& b = batches_[static_cast<std::size_t>(last)];
+        // In order, a call is a run of one texture, as without units to spare.
+        return same(b) && b.slotOf(texture) >= 0 ? last : -1;
+    }
+    // Back through the batches: the first of this state with a unit for the texture that
+    // nothing after it stands over the quad takes it. Only so far back, so a frame of many
+    // runs stays linear.
     constexpr int kLookBack = 48;
     for (int i = last; i >= 0 && i > last - kLookBack; --i) {
         const Batch& b = batches_[static_cast<std::size_t>(i)];
@@ -369,7 +384,8 @@ void Renderer::append(const DrawQuad& quad, Pass pass, MaskInteraction mask, boo
         0,
         0,
         0,
-        {toByte(quad.color.r), toByte(quad.color.g), toByte(quad.color.b), toByte(quad.color.a)}};
+        {toByte(quad.color.r), toByte(quad.color.g), toByte(quad.color.b), toByte(quad.color.a)},
+        {0, 0, 0, 0}};
     static constexpr float kCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     Bounds bounds{1e30f, 1e30f, -1e30f, -1e30f};
     for (const auto& corner : kCorners) {
@@ -393,15 +409,24 @@ void Renderer::append(const DrawQuad& quad, Pass pass, MaskInteraction mask, boo
     quadBounds_.push_back(bounds);
     quadNext_.push_back(-1);
     const int joined = batchFor(texture, pass, mask, clipped, bounds);
+    Batch* b = nullptr;
     if (joined < 0) {
-        batches_.push_back({texture, pass, mask, clipped, 0, 1, index, index, bounds});
-        return;
+        batches_.push_back({{texture}, 1, pass, mask, clipped, 0, 1, index, index, bounds});
+        b = &batches_.back();
+    } else {
+        b = &batches_[static_cast<std::size_t>(joined)];
+        quadNext_[static_cast<std::size_t>(b->tail)] = index;
+        b->tail = index;
+        ++b->quadCount;
+        b->bounds.add(bounds);
     }
-    Batch& b = batches_[static_cast<std::size_t>(joined)];
-    quadNext_[static_cast<std::size_t>(b.tail)] = index;
-    b.tail = index;
-    ++b.quadCount;
-    b.bounds.add(bounds);
+    int slot = b->slotOf(texture);
+    if (slot < 0) {
+        slot = b->units++;
+        b->textures[static_cast<std::size_t>(slot)] = texture;
+    }
+    for (auto v = quadVertices_.end() - 4; v != quadVertices_.end(); ++v)
+        v->slot[0] = static_cast<std::uint8_t>(slot);
 }
 
 void Renderer::layOutBatches() {
@@ -507,9 +532,10 @@ void Renderer::draw(const DrawList& list, int windowWidthPx, int windowHeightPx)
     glEnableVertexAttribArray(kPositionAttrib);
     glEnableVertexAttribArray(kTexCoordAttrib);
     glEnableVertexAttribArray(kColorAttrib);
-    glActiveTexture(GL_TEXTURE0);
+    glEnableVertexAttribArray(kSlotAttrib);
 
-    GLuint program = 0, texture = 0;
+    GLuint program = 0;
+    std::array<GLuint, kMaxUnits> bound{};
     bool first = true, scissor = false;
     Pass pass = Pass::Color;
     MaskInteraction mask = MaskInteraction::None;
@@ -519,9 +545,12 @@ void Renderer::draw(const DrawList& list, int windowWidthPx, int windowHeightPx)
             glUseProgram(p.id);
             program = p.id;
         }
-        if (b.texture != texture) {
-            glBindTexture(GL_TEXTURE_2D, b.texture);
-            texture = b.texture;
+        for (int u = 0; u < b.units; ++u) {
+            const auto unit = static_cast<std::size_t>(u);
+            if (bound[unit] == b.textures[unit]) continue;
+            glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
+            glBindTexture(GL_TEXTURE_2D, b.textures[unit]);
+            bound[unit] = b.textures[unit];
         }
         if (b.clipped != scissor) {
             if (b.clipped)
@@ -560,10 +589,14 @@ void Renderer::draw(const DrawList& list, int windowWidthPx, int windowHeightPx)
                               bufferOffset(base + offsetof(Vertex, u)));
         glVertexAttribPointer(kColorAttrib, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                               bufferOffset(base + offsetof(Vertex, rgba)));
+        glVertexAttribPointer(kSlotAttrib, 1, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(Vertex),
+                              bufferOffset(base + offsetof(Vertex, slot)));
         glDrawElements(GL_TRIANGLES, b.quadCount * 6, GL_UNSIGNED_SHORT, nullptr);
         ++stats_.drawCalls;
     }
 
+    glDisableVertexAttribArray(kSlotAttrib);
+    glActiveTexture(GL_TEXTURE0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_SCISSOR_TEST);

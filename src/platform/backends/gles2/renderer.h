@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -36,15 +37,16 @@ struct RenderStats {
 };
 
 // Draws a DrawList with OpenGL ES 2 (WebGL 1 compatible): premultiplied alpha,
-// one streamed vertex buffer per frame, quads of one texture and one mask mode in
-// one draw call, sprite masks through the stencil buffer.
+// one streamed vertex buffer per frame, quads of one mask mode and up to eight textures in
+// one draw call (each bound to a unit of its own, each quad naming its unit), sprite masks
+// through the stencil buffer. A scene that draws from a background, a few pages and a
+// panel's page is then one call while no mask mode changes.
 //
-// Runs of one texture are joined across what lies between them when nothing between
-// overlaps: a quad is drawn with the latest earlier run of its texture and state if no quad
-// drawn after that run (so far) overlaps its bounds in the window. Two quads that overlap
-// are always drawn in the list's order, so the picture is the same, pixel for pixel, with
-// fewer draw calls (a scene's props from one page between a background and a tray of
-// another are one call).
+// Calls are joined across what lies between them when nothing between overlaps: a quad is
+// drawn with the latest earlier call of its state that has its texture or a unit free, if
+// no quad drawn after that call (so far) overlaps its bounds in the window. Two quads that
+// overlap are always drawn in the list's order (within a call GL keeps the order of its
+// triangles), so the picture is the same, pixel for pixel, with fewer draw calls.
 //
 // Needs a current GL context with 8 stencil bits for its whole lifetime,
 // construction and destruction included; it draws into whatever framebuffer
@@ -95,8 +97,8 @@ class Renderer {
     // textures came back.
     std::size_t contextLost();
 
-    // Off, every quad is drawn in the list's order and only neighbours share a call (to
-    // compare the pictures).
+    // Off, every quad is drawn in the list's order and only neighbours of one texture share
+    // a call (to compare the pictures).
     void setJoinRuns(bool join) { joinRuns_ = join; }
 
     // False when the shaders could not be built; draw() then does nothing.
@@ -112,9 +114,12 @@ class Renderer {
     std::size_t residentBytes() const;
 
   private:
+    // Textures one draw call may sample: every GLES2 and WebGL 1 GPU has at least 8 units.
+    static constexpr int kMaxUnits = 8;
     struct Vertex {
         float x, y, u, v;
         std::uint8_t rgba[4];
+        std::uint8_t slot[4];  // the first: which of its batch's textures the quad samples
     };
     enum class Pass : std::uint8_t { Mask, Color };
     // Where a quad lies in the window's clip space.
@@ -131,7 +136,8 @@ class Renderer {
         }
     };
     struct Batch {
-        GLuint texture;
+        std::array<GLuint, kMaxUnits> textures;  // bound to units 0..units-1
+        int units;
         Pass pass;
         MaskInteraction mask;
         bool clipped;   // to the fitted viewport (everything but the backdrop)
@@ -139,6 +145,11 @@ class Renderer {
         int quadCount;
         int head, tail;  // its quads in the order they came, linked through quadNext_
         Bounds bounds;   // of all its quads
+        int slotOf(GLuint texture) const {
+            for (int u = 0; u < units; ++u)
+                if (textures[static_cast<std::size_t>(u)] == texture) return u;
+            return -1;
+        }
     };
     struct Texture {
         GLuint id = 0;  // 0: the image failed and the placeholder stands in
@@ -172,7 +183,7 @@ class Renderer {
     void layOutBatches();
     void ensureIndices(int quads);
     void reportOnce(std::string_view image, const std::string& why);
-    Program buildProgram(const char* fragmentSource);
+    Program buildProgram(const std::string& fragmentSource);
     void error(std::string_view message);
 
     ImageLoader loader_;
@@ -184,6 +195,7 @@ class Renderer {
     std::size_t vertexCapacityBytes_ = 0;
     int indexCapacityQuads_ = 0;
     GLint maxTextureSize_ = 0;
+    int units_ = 1;  // texture units a batch may use
 
     std::unordered_map<std::string, Texture, NameHash, std::equal_to<>> textures_;
     std::unordered_set<std::string, NameHash, std::equal_to<>> reported_;
