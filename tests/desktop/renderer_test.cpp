@@ -342,6 +342,28 @@ TEST_F(RenderTest, AWholeWindowWorldQuadCoversTheBarsInItsDrawOrder) {
     EXPECT_TRUE(near(pixel(img, 80, 30), cream));
 }
 
+// A panel's dim: an overlay quad marked for the whole window covers the bars over the world,
+// and the overlay after it still draws in the view.
+TEST_F(RenderTest, AWholeWindowOverlayQuadCoversTheBarsOverTheWorld) {
+    const Rgba mint{128, 217, 191}, orange{255, 128, 0}, black{0, 0, 0};
+    useWindow(160, 120);  // the view: rows 15 to 104
+    DrawList list;
+    list.background = {0.1f, 0.1f, 0.4f, 1};
+    list.backdrop = {clipRect("", {-2, -2}, {2, 2}, {0.5f, 0.85f, 0.75f, 1})};
+    DrawQuad dim = clipRect("", {-3, -3}, {3, 3}, {0, 0, 0, 1});
+    dim.clipped = false;
+    list.overlay = {dim, clipRect("", {-0.2f, -0.2f}, {0.2f, 0.2f}, {1, 128.0f / 255, 0, 1})};
+    Image img = render(list);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{80, 5}, std::pair{159, 119}})
+        EXPECT_TRUE(near(pixel(img, x, y), black)) << x << "," << y;
+    EXPECT_TRUE(near(pixel(img, 80, 60), orange));
+
+    list.overlay[0].clipped = true;
+    img = render(list);
+    EXPECT_TRUE(near(pixel(img, 80, 5), mint)) << "an ordinary overlay quad stays in the view";
+    EXPECT_TRUE(near(pixel(img, 80, 30), black));
+}
+
 TEST_F(RenderTest, BatchesKeepDrawOrderAcrossTextureSwitches) {
     images["a"] = solidImage(2, 2, {255, 0, 0, 255});
     images["b"] = solidImage(2, 2, {0, 255, 0, 255});

@@ -26,9 +26,10 @@ struct DrawQuad {
     // Tint with straight (not premultiplied) alpha.
     Color color;
     MaskInteraction mask = MaskInteraction::None;
-    // Off: drawn across the whole window in its place among the world quads, as a
-    // celebration's confetti falls past the view's edges on a wide screen. Only for
-    // what nobody must see whole or touch: it is cut where the window ends.
+    // Off: drawn across the whole window in its place among the world or canvas quads,
+    // as a celebration's confetti falls past the view's edges on a wide screen, or a
+    // panel's dim covers them. Only for what nobody must see whole or touch: it is cut
+    // where the window ends.
     bool clipped = true;
 };
 

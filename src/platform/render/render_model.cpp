@@ -118,14 +118,23 @@ void RenderModel::build(DrawList& out) {
 
     const Camera* camera = Camera::main(engine_);
     hasView_ = camera != nullptr;
+    const Screen& screen = engine_.module<Screen>();
+    Vec2 window{1, 1};  // the window's half extent in the view's clip space
     if (camera) {
         out.background = camera->background;
         out.aspect = camera->aspect();
         worldToClip_ = camera->worldToClip();
+        const PixelRect vp = camera->viewport();
+        if (vp.width > 0 && vp.height > 0)
+            window = {static_cast<float>(screen.width) / vp.width,
+                      static_cast<float>(screen.height) / vp.height};
     } else {
         out.background = {0, 0, 0, 1};
-        out.aspect = engine_.module<Screen>().aspect();
+        out.aspect = screen.aspect();
     }
+    // A little over, so the renderer's whole-pixel view never leaves a seam.
+    window = window * 1.01f;
+    windowToClip_ = {2 * window.x, 0, 0, 2 * window.y, -window.x, -window.y};
 
     const Affine2 identity;
     for (const auto& root : engine_.keptScene().roots()) visitWorld(*root, identity, 1);
@@ -263,6 +272,11 @@ void RenderModel::visitCanvas(GameObject& object, const Canvas& canvas, const Af
             quad.toClip = canvasToClip * toCanvas * pivotRect(size, image->pivot) *
                           Affine2{fill, 0, 0, 1, 0, 0};
             quad.uvMax = {fill, 1};
+            if (image->wholeWindow) {
+                quad.toClip = windowToClip_;
+                quad.uvMax = {1, 1};
+                quad.clipped = false;
+            }
             quad.color = image->color;
             quad.color.a = a;
             out.overlay.push_back(quad);

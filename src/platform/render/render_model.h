@@ -114,6 +114,8 @@ class RenderModel final : public Module {
     bool roomCounted_ = false;
     const ImageCatalog* catalog_ = nullptr;
     Affine2 worldToClip_;
+    // The unit square onto the whole window, in the view's clip space.
+    Affine2 windowToClip_;
     bool hasView_ = false;
     // What each component type is to the model; type_info objects are unique in
     // one program, so their addresses identify the types.

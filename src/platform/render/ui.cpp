@@ -14,7 +14,7 @@ namespace rt {
 
 RT_REGISTER(Canvas, RT_FIELD(referenceResolution) RT_FIELD(sortingOrder));
 RT_REGISTER(UIImage, RT_FIELD(image) RT_FIELD(color) RT_FIELD(size) RT_FIELD(pivot)
-                         RT_FIELD(fillAmount) RT_FIELD(raycastTarget));
+                         RT_FIELD(fillAmount) RT_FIELD(raycastTarget) RT_FIELD(wholeWindow));
 // clang-format off
 RT_REGISTER(UIButton,
     RT_FIELD(target) RT_FIELD(handler) RT_FIELD(argument) RT_FIELD(hasArgument)
@@ -80,6 +80,7 @@ Vec2 UIImage::localSize(const ImageCatalog& catalog) const {
 
 bool UIImage::containsCanvasPoint(Vec2 canvasPoint, const Canvas& canvas,
                                   const ImageCatalog& catalog) const {
+    if (wholeWindow) return true;
     const Affine2 toCanvas = Canvas::elementToCanvas(transform(), canvas.transform(), false) *
                              pivotRect(localSize(catalog), pivot);
     if (toCanvas.a * toCanvas.d - toCanvas.b * toCanvas.c == 0) return false;

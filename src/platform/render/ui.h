@@ -75,10 +75,13 @@ class UIImage final : public Component {
     // Whether the image catches touches: it then takes them from everything
     // below it, UI and world alike.
     bool raycastTarget = true;
+    // Drawn over the whole window and catching touches anywhere in it, whatever its
+    // rectangle: the dim behind a panel, so a wide or tall screen's edges dim too.
+    bool wholeWindow = false;
 
     Vec2 localSize(const ImageCatalog& catalog) const;
     // Whether a window pixel lies on the image's whole rectangle (the fill does
-    // not matter), through its canvas and transform.
+    // not matter), through its canvas and transform; anywhere, for a whole-window image.
     bool containsScreenPoint(Vec2 screenPixel) const;
     // The same for a point in the units of `canvas`, the image's canvas.
     bool containsCanvasPoint(Vec2 canvasPoint, const Canvas& canvas,

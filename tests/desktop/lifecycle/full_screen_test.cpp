@@ -83,5 +83,58 @@ TEST(FullScreen, EverySceneIsPaintedToTheEdgesOfEveryWindowShape) {
     EXPECT_GE(scenes, 6) << "the menu, the loading scene, the choices and the mixing at least";
 }
 
+int brightness(const rt::Image& image, int x, int y) {
+    const auto* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+    return p[0] + p[1] + p[2];
+}
+
+// A panel's dim covers the whole window: the edges a wide phone or a tablet shows beside the
+// view darken with it, as the view does, for each panel that dims the game.
+TEST(FullScreen, APanelDimsTheEdgesOfEveryWindowShapeToo) {
+    const GameContent content = openContent({TB_SOURCE_ASSETS, TB_COOKED_ASSETS});
+    struct Panel {
+        int scene;
+        const char* object;  // shown to open the panel
+    };
+    const Panel panels[] = {{3, "SettingsPanel/Panel"},
+                            {0, "PolicyPanel"},
+                            {0, "ExitPopUp/blackTexture"},
+                            {8, "RateUs/ParentalGate/Gate"}};
+    for (const Panel& panel : panels) {
+        for (const Shape& shape : {kShapes[0], kShapes[2]}) {
+            SCOPED_TRACE(std::string(panel.object) + " at " + shape.name);
+            rt::test::TempDir dir;
+            rt::Engine engine;
+            engine.log().setEcho(false);
+            AppOptions options;
+            options.dataDir = dir.path() / "data";
+            options.ads = AdsMode::Off;
+            options.online = false;
+            const Wiring wiring = wireGame(engine, options, content);
+            engine.loadScene(panel.scene);
+            engine.frame(0);
+            rt::ScreenshotOptions shot;
+            shot.width = shape.width;
+            shot.height = shape.height;
+            shot.seconds = 0.5;
+            shot.cooked = content.cooked;
+            std::string error;
+            const auto open = rt::captureScreenshot(engine, shot, error);
+            ASSERT_TRUE(open) << error;
+            rt::GameObject* object = engine.activeScene()->findPath(panel.object);
+            ASSERT_NE(object, nullptr);
+            object->setActive(true);
+            shot.seconds = 0.05;
+            const auto dimmed = rt::captureScreenshot(engine, shot, error);
+            ASSERT_TRUE(dimmed) << error;
+            // The middle of the left and of the top edge: beside or above the view.
+            const int w = shape.width, h = shape.height;
+            for (const auto& [x, y] : {std::pair{0, h / 2}, std::pair{w / 2, 0}})
+                EXPECT_LT(brightness(dimmed->image, x, y), brightness(open->image, x, y) * 8 / 10)
+                    << "the window's edge at " << x << "," << y << " is not dimmed";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace game

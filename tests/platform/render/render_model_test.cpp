@@ -393,6 +393,42 @@ TEST_F(RenderModelTest, AWholeWindowSpriteKeepsItsPlaceAmongTheWorld) {
     EXPECT_TRUE(list.world[2].clipped);
 }
 
+// A panel's dim on a window wider and taller than the view of each shape: drawn over the whole
+// window and taking a touch in its edge, where the view's canvas does not reach.
+TEST_F(RenderModelTest, AWholeWindowImageCoversTheWindowAndTakesItsTouches) {
+    camera->setAspect(2);
+    GameObject& canvas = engine.createObject("Canvas", *scene);
+    canvas.addComponent<Canvas>().referenceResolution = {1000, 500};
+    UIImage& dim = uiImage("dim", canvas);
+    dim.size = {1000, 500};
+    uiImage("board", canvas);
+    std::vector<Canvas*> scratch;
+    for (const auto& [w, h] : {std::pair{1500, 500}, std::pair{1000, 800}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine.module<Screen>().resize(w, h);
+        const Vec2 edge{5, 5};  // a window pixel beside (or above) the view
+        dim.wholeWindow = false;
+        EXPECT_NE(hitTestUI(engine, edge, scratch).image, &dim);
+        EXPECT_TRUE(build().overlay[0].clipped);
+
+        dim.wholeWindow = true;
+        const DrawList& list = build();
+        ASSERT_EQ(images(list.overlay), (std::vector<std::string>{"dim", "board"}));
+        const DrawQuad& quad = list.overlay[0];
+        EXPECT_FALSE(quad.clipped);
+        EXPECT_TRUE(list.overlay[1].clipped);
+        // The view is 1000 x 500 pixels of the window (or 1000 x 500 of 1000 x 800).
+        const Vec2 reach{static_cast<float>(w) / 1000, static_cast<float>(h) / 500};
+        const Vec2 low = quad.toClip.apply({0, 0}), high = quad.toClip.apply({1, 1});
+        EXPECT_LE(low.x, -reach.x);
+        EXPECT_LE(low.y, -reach.y);
+        EXPECT_GE(high.x, reach.x);
+        EXPECT_GE(high.y, reach.y);
+        EXPECT_LT(high.x, reach.x * 1.05f) << "no more than the window";
+        EXPECT_EQ(hitTestUI(engine, edge, scratch).image, &dim);
+    }
+}
+
 TEST_F(RenderModelTest, TheFeedbackPoseIsDrawnOverTheAnimatorPose) {
     Sprite& s = sprite("button", 0);
     s.transform().pose().scale = {2, 2};

@@ -491,7 +491,7 @@ void Renderer::draw(const DrawList& list, int windowWidthPx, int windowHeightPx)
         append(q, Pass::Mask, MaskInteraction::None, true, viewToWindow);
     for (const DrawQuad& q : list.world) append(q, Pass::Color, q.mask, q.clipped, viewToWindow);
     for (const DrawQuad& q : list.overlay)
-        append(q, Pass::Color, MaskInteraction::None, true, viewToWindow);
+        append(q, Pass::Color, MaskInteraction::None, q.clipped, viewToWindow);
     lastImage_ = {};  // the names belong to `list`
     lastTexture_ = 0;
     lastPlace_ = nullptr;
