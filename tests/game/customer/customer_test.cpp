@@ -62,7 +62,10 @@ TEST_F(CustomerInDelivery, WaitsOutOfSightThenPeeksInAndOnlyThenTakesAPoke) {
     host.advance(1.2);
     EXPECT_TRUE(customer().isIn());
     EXPECT_TRUE(colliderOn(kFigure));
-    expectNear(host.object(kFigure).transform().position(), counter + rt::Vec3{0, -0.45f, 0});
+    // Its feet 0.45 below the counter's edge, in the units of the customer as the scene sizes it.
+    const float size = host.object("Customer").transform().localScale().y;
+    expectNear(host.object(kFigure).transform().position(),
+               counter + rt::Vec3{0, -0.45f * size, 0});
     host.advance(kOpening);  // the coins are in and can be taken
     expectClearOfEverything(host);
 }
