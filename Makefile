@@ -52,11 +52,13 @@ install: build
 package: build
 	cd $(BUILD) && cpack
 
-# The long robustness run: the child monkey, RUNS seeds per row of its table, each row going
-# across scene changes, at five window shapes by turns (figures in docs/reliability.md).
+# The long robustness run: the child monkey across scene changes, RUNS seeds of each row
+# of its table that goes through two scenes and LOOP_RUNS of each row of whole loops, no seed
+# twice, at five window shapes by turns, JOBS runs at a time (figures in docs/reliability.md).
 soak: build
 	python3 tests/monkey/run_monkey.py $(GAME) tests/monkey/scenes.txt $(BUILD)/soak \
-		--runs $${RUNS:-2000} --jobs $${JOBS:-2}
+		--runs $${RUNS:-1000} --loop-runs $${LOOP_RUNS:-4000} --distinct-seeds \
+		--jobs $${JOBS:-$$(nproc)}
 
 # The long fuzzing run: libFuzzer for FUZZ_SECONDS on each kind of file, four at a time, under
 # ASan and UBSan (figures in docs/reliability.md). Needs clang; skipped without it.

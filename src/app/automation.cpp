@@ -47,6 +47,16 @@ long residentKilobytes() {
     return read ? resident * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
+// What a station scene is played with, as the record's scene line says it: which product and
+// recipe a failing run was on, and what the long runs played.
+std::string playedWith(int index) {
+    const bool station = (index >= 3 && index <= 7) || (index >= 10 && index <= 13);
+    if (!station) return "";
+    const bool cake = MainSelectionManager::selectedProduct == 0;
+    const int recipe = cake ? SelectionManager::mainIndex : DonutSelection::slectedDonut;
+    return std::string(cake ? " (cake" : " (donut") + ", recipe " + std::to_string(recipe) + ")";
+}
+
 }  // namespace
 
 Automation::Automation(rt::Engine& engine) : engine_(engine), player_(engine) {}
@@ -134,7 +144,7 @@ void Automation::onSceneLoaded(int index) {
     if (monkey_) {
         monkeyUntil_ = now() + *config_.monkeySeconds;
         guideTookOver_ = false;
-        played_.push_back("# scene " + std::to_string(index));
+        played_.push_back("# scene " + std::to_string(index) + playedWith(index));
     }
     if (config_.shotsDir) shotAt_ = now() + 0.75;  // once its entrance has begun
     if (index == kProductChoice && (lastStation_ == 7 || lastStation_ == 13)) {

@@ -11,17 +11,22 @@ window shapes, by turns: 4:3, 16:9, 20:9, 21:9 and 32:9. A run fails when the ga
 error, crashes, or the guide finds a scene stuck. A failing run keeps the script of its moves
 (in the work folder) and prints the command that replays it.
 
-Prints one line per row (runs, finished, the failing seeds), and the runs by shape. With
---check-replay, each run that finished is replayed from its record, and the replay must do
-what the run did, frame for frame.
+Prints one line per row (its seeds, runs, finished, the failing seeds), then the runs by
+shape, what they played (deliveries, scenes opened, each scene and each product and recipe
+reached, from the scene lines of the records), the failures and the time. With
+--distinct-seeds no two runs share a seed. With --check-replay, each run that finished is
+replayed from its record, and the replay must do what the run did, frame for frame.
 """
 import argparse
+import collections
 import concurrent.futures
 import json
 import os
 import shlex
+import signal
 import subprocess
 import sys
+import time
 
 # Window shapes, in pixels: a 4:3 tablet, a 16:9 phone, 20:9 and 21:9 phones, a 32:9 monitor.
 SHAPES = [("4:3", "2048x1536"), ("16:9", "1920x1080"), ("20:9", "2400x1080"),
@@ -97,6 +102,30 @@ def replays(game, record, trace, timeout):
     return None
 
 
+def played(record):
+    """What a run played, from the scene lines of its record: the scenes it opened (the
+    loading scene aside), the deliveries made, and the product and recipe of each station."""
+    scenes, stations = [], set()
+    if os.path.exists(record):
+        with open(record) as f:
+            for line in f:
+                if not line.startswith("# scene "):
+                    continue
+                words = line[len("# scene "):].replace("(", "").replace(")", "").replace(
+                    ",", "").split()
+                if int(words[0]) == LOADING_SCENE:
+                    continue
+                scenes.append(int(words[0]))
+                if len(words) == 4:  # "N (cake, recipe 1)"
+                    stations.add(f"{words[1]} {words[3]}")
+    deliveries = sum(1 for a, b in zip(scenes, scenes[1:])
+                     if a in DELIVERY_SCENES and b == PRODUCT_CHOICE)
+    return {"scenes": scenes, "deliveries": deliveries, "stations": stations}
+
+
+LOADING_SCENE, PRODUCT_CHOICE, DELIVERY_SCENES = 1, 8, (7, 13)
+
+
 def run_one(game, work, row, seed, timeout, check_replay):
     name, scene, product, recipe, span = row
     record = os.path.join(work, f"{name}-seed{seed}.txt")
@@ -115,16 +144,34 @@ def run_one(game, work, row, seed, timeout, check_replay):
         code, err = done.returncode, done.stderr
     except subprocess.TimeoutExpired:
         code, err = "timeout", f"the run took longer than {timeout} s of real time"
+    what = played(record)
     if code == 0 and check_replay:
         why = replays(game, record, trace, timeout)
         if why:
-            return seed, ("replay", why)
+            return seed, ("replay", why + "\n  the run: " + shlex.join(command)), what
     if code == 0:
         for done_with in (record, trace, trace + ".replay"):
             if os.path.exists(done_with):
                 os.remove(done_with)
-        return seed, None
-    return seed, (code, err)
+        return seed, None, what
+    if isinstance(code, int) and code < 0:
+        code = f"killed by {signal.Signals(-code).name}"
+    return seed, (code, failure(command, err)), what
+
+
+def failure(command, err):
+    """What a failed run said: its last lines, the replay of its record where it wrote one,
+    and the run's own command, which plays the same moves again (a crash writes no record)."""
+    lines = err.strip().splitlines()
+    replay = next((lines[i + 1].strip() for i, line in enumerate(lines[:-1])
+                   if line.startswith("monkey: replay with")), None)
+    # The moves come between the replay and the outcome; their record is in the work folder.
+    tail = [line for line in lines[-12:]
+            if not line.startswith(("monkey: replay", "the script")) and line.strip() != replay]
+    text = "\n".join(tail)[-3000:]
+    if replay:
+        text += "\n  replay: " + replay
+    return text + "\n  the run: " + shlex.join(command)
 
 
 def main():
@@ -133,7 +180,11 @@ def main():
     parser.add_argument("table")
     parser.add_argument("work")
     parser.add_argument("--runs", type=int, default=100, help="seeds per row")
+    parser.add_argument("--loop-runs", type=int, help="seeds per row of whole loops (--runs)")
     parser.add_argument("--first-seed", type=int, default=1)
+    parser.add_argument("--distinct-seeds", action="store_true",
+                        help="each row takes the seeds after the last row's, so no two runs "
+                             "share a seed")
     parser.add_argument("--jobs", type=int, default=2)
     parser.add_argument("--only", nargs="*", help="row names")
     parser.add_argument("--timeout", type=float, default=120, help="real seconds per run")
@@ -142,31 +193,55 @@ def main():
     args = parser.parse_args()
     os.makedirs(args.work, exist_ok=True)
 
-    failed = False
-    by_shape = {shape: [0, 0] for shape, _ in SHAPES}
+    began = time.monotonic()
+    rows, seed = [], args.first_seed
+    for row in read_table(args.table, args.only):
+        runs = args.loop_runs if args.loop_runs is not None and row[4].startswith("loops:") \
+            else args.runs
+        first = seed if args.distinct_seeds else args.first_seed
+        rows.append((row, range(first, first + runs)))
+        seed = first + runs
+    # Every run of every row is queued at once, so the pool stays full to the end.
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        for row in read_table(args.table, args.only):
-            seeds = range(args.first_seed, args.first_seed + args.runs)
-            results = list(pool.map(
-                lambda s: run_one(args.game, args.work, row, s, args.timeout, args.check_replay),
-                seeds))
-            failures = [(seed, f) for seed, f in results if f]
-            for seed, f in results:
-                by_shape[shape_of(seed)[0]][0] += 1
-                by_shape[shape_of(seed)[0]][1] += f is None
-            print(f"monkey {row[0]} (scene {row[1]}, {row[2]}, recipe {row[3]}, span {row[4]}): "
-                  f"{args.runs} runs, {args.runs - len(failures)} finished", flush=True)
-            for seed, (code, err) in failures[:5]:
-                print(f"--- seed {seed} failed at {shape_of(seed)[0]} (exit {code}):\n"
-                      f"{err.strip()[-4000:]}\n")
+        queued = [(row, seeds, [pool.submit(run_one, args.game, args.work, row, s, args.timeout,
+                                            args.check_replay) for s in seeds])
+                  for row, seeds in rows]
+        failed_runs = 0
+        by_shape = {shape: [0, 0] for shape, _ in SHAPES}
+        scenes, stations = collections.Counter(), collections.Counter()
+        deliveries = whole_loops = loops_delivered = 0
+        for row, seeds, futures in queued:
+            results = [f.result() for f in futures]
+            failures = [(s, f) for s, f, _ in results if f]
+            for s, f, what in results:
+                by_shape[shape_of(s)[0]][0] += 1
+                by_shape[shape_of(s)[0]][1] += f is None
+                scenes.update(what["scenes"])
+                stations.update(what["stations"])
+                deliveries += what["deliveries"]
+                if row[4].startswith("loops:"):
+                    whole_loops += 1
+                    loops_delivered += what["deliveries"]
+            print(f"monkey {row[0]} (scene {row[1]}, {row[2]}, recipe {row[3]}, span {row[4]}, "
+                  f"seeds {seeds.start}-{seeds.stop - 1}): {len(results)} runs, "
+                  f"{len(results) - len(failures)} finished", flush=True)
+            for s, (code, err) in failures[:5]:
+                print(f"--- {row[0]} seed {s} failed at {shape_of(s)[0]} ({code if isinstance(code, str) else 'exit ' + str(code)}):\n{err}\n")
             if failures:
-                failed = True
-                seeds = [str(seed) for seed, _ in failures]
-                print("failing seeds: " + " ".join(seeds[:30]) +
-                      (f" ... ({len(seeds)} in all)" if len(seeds) > 30 else ""))
-    print("by shape: " + ", ".join(f"{shape} {done}/{runs}"
-                                    for shape, (runs, done) in by_shape.items() if runs))
-    return 1 if failed else 0
+                failed_runs += len(failures)
+                named = [str(s) for s, _ in failures]
+                print(f"failing seeds of {row[0]}: " + " ".join(named[:30]) +
+                      (f" ... ({len(named)} in all)" if len(named) > 30 else ""))
+    runs = sum(len(seeds) for _, seeds in rows)
+    print("by shape: " + ", ".join(f"{shape} {done}/{ran}"
+                                    for shape, (ran, done) in by_shape.items() if ran))
+    print(f"played: {runs} runs, {sum(scenes.values())} scenes opened, {deliveries} deliveries; "
+          f"{whole_loops} runs of whole loops from the menu, {loops_delivered} loops played")
+    print("scenes reached: " + ", ".join(f"{n} x{scenes[n]}" for n in sorted(scenes)))
+    print("stations played with: " + ", ".join(f"{k} x{stations[k]}" for k in sorted(stations)))
+    print(f"failed: {failed_runs} of {runs} runs; {time.monotonic() - began:.0f} s with "
+          f"{args.jobs} at a time")
+    return 1 if failed_runs else 0
 
 
 if __name__ == "__main__":
