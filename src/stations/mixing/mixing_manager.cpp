@@ -74,6 +74,10 @@ void MixingManager::GridPressed(int index) {
     if (SettingHandler::isDrag) return;
     playSound("Side Btn");
     indexPas = index;
+    // The button is taken once: it stops answering as its grid leaves. A second tap would send
+    // the grid out again from where it is, and near the end of its way that is a wide
+    // window's edge, where the button would wait unseen, still answering, for another second.
+    setCollider(element(GridBtns, count), false);
     rt::tween::moveTo(*grid, kGridHidden, 1)
         .onStart([] { playSound("Back Swipe"); })
         .onComplete([this] {
