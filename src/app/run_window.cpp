@@ -12,6 +12,7 @@
 #include "platform/backends/common/image_prefetch.h"
 #include "platform/backends/common/openal_mixer.h"
 #include "platform/backends/gles2/image_file.h"
+#include "platform/backends/gles2/image_scale.h"
 #include "platform/backends/gles2/renderer.h"
 #include "platform/backends/sdl/sdl_host.h"
 #include "platform/core/engine.h"
@@ -51,8 +52,11 @@ int runWindow(const AppOptions& options) {
     if (!sceneCanStart(dirs, options.scene)) return 1;
 
     const GameContent content = openContent(dirs);
-    // Declared first so it outlives everything that reads images through it.
-    rt::ImagePrefetcher images(rt::pngLoader(content.cooked));
+    // Declared first so it outlives everything that reads images through it. Images are
+    // shrunk as they decode to what the window shows (content is cooked for 1080 lines).
+    const int lines = options.fullscreen ? rt::SdlHost::screenLines() : options.size.height;
+    rt::ImagePrefetcher images(
+        rt::scaledLoader(rt::pngLoader(content.cooked), rt::textureScaleFor(lines)));
     rt::Engine engine;
     Wiring wiring;
     if (!wireGameOrSay(engine, options, content, wiring)) return 1;

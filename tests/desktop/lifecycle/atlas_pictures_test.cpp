@@ -1,7 +1,8 @@
 // The atlas changes no picture: every scene, played for a moment, is drawn once from its
 // atlas pages and once from each sprite's own file as cooked (which does not ship), in one GL
-// context, and the two pictures must match within what the pages' palette costs. Both are written
-// next to the test program to be looked at.
+// context, and the two pictures must match within what the pages' palette costs; drawn from
+// the pages shrunk to the window's size, they must match within what the shrinking softens.
+// All three are written next to the test program to be looked at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "app/options.h"
 #include "app/temp_dir.h"
 #include "platform/backends/gles2/image_file.h"
+#include "platform/backends/gles2/image_scale.h"
 #include "platform/backends/gles2/renderer.h"
 #include "platform/backends/sdl/gl_context.h"
 #include "platform/core/engine.h"
@@ -113,14 +115,26 @@ TEST(AtlasPictures, EverySceneLooksTheSameFromItsPagesAsFromItsFiles) {
         rt::writePng(shots / (stem + "_pages.png"), paged_);
         rt::writePng(shots / (stem + "_files.png"), files);
 
+        // The pages shrunk as a window of this height loads them.
+        rt::Renderer fromShrunk(
+            rt::scaledLoader(rt::pngLoader(content.cooked), rt::textureScaleFor(kHeight)));
+        fromShrunk.setAtlas(&atlas);
+        const rt::Image shrunk = drawn(fromShrunk, list);
+        rt::writePng(shots / (stem + "_shrunk.png"), shrunk);
+
         const Difference d = compare(paged_, files);
+        const Difference s = compare(shrunk, files);
         std::printf(
             "figure: scene %d: %d draw calls from pages, %d from files; mean difference "
-            "%.3f, %.4f%% of pixels over %d\n",
-            index, pageCalls, fileCalls, d.meanDelta, d.farShare * 100, kFar);
+            "%.3f, %.4f%% of pixels over %d; shrunk to %.2f: %.3f, %.4f%%\n",
+            index, pageCalls, fileCalls, d.meanDelta, d.farShare * 100, kFar,
+            rt::textureScaleFor(kHeight), s.meanDelta, s.farShare * 100);
         EXPECT_LT(d.meanDelta, 0.25) << "max " << d.maxDelta;
         EXPECT_LT(d.farShare, 0.0005) << "max " << d.maxDelta;
         EXPECT_LE(pageCalls, fileCalls);
+        // Shrunk, thin outlines soften a little but nothing moves or bleeds.
+        EXPECT_LT(s.meanDelta, 1.5) << "max " << s.maxDelta;
+        EXPECT_LT(s.farShare, 0.012) << "max " << s.maxDelta;
     }
     EXPECT_GE(scenes, 14);
     EXPECT_EQ(paged, scenes) << "every scene draws from pages";

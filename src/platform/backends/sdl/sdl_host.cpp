@@ -1,5 +1,6 @@
 #include "platform/backends/sdl/sdl_host.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/audio/audio.h"
@@ -66,6 +67,15 @@ bool SdlHost::displayAvailable(std::string& error) {
     const bool invisible = onlyAnInvisibleDriver(error);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return !invisible;
+}
+
+int SdlHost::screenLines() {
+    setPhoneHints();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+    SDL_DisplayMode mode{};
+    const int lines = SDL_GetDesktopDisplayMode(0, &mode) == 0 ? std::min(mode.w, mode.h) : 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return lines;
 }
 
 std::unique_ptr<SdlHost> SdlHost::create(Engine& engine, SdlHostOptions options,

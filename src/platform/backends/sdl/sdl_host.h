@@ -66,6 +66,9 @@ class SdlHost {
     // Whether SDL can reach a display at all (cheap, unlike a GL context), so a
     // start without one fails before anything else begins.
     static bool displayAvailable(std::string& error);
+    // The shorter side of the first display in pixels (what a full-screen window in
+    // landscape is high), or 0 when it cannot be told.
+    static int screenLines();
     // Nothing, with the reason in `error`, when no window or GL context can be had.
     static std::unique_ptr<SdlHost> create(Engine& engine, SdlHostOptions options,
                                            std::string& error);
