@@ -36,6 +36,12 @@ class Component : public Object {
         if (!tagKnown_) findTag();
         return tag_;
     }
+    // Whether its update() may do anything: false only for a registered type that keeps
+    // Component's empty one.
+    bool updates() const {
+        const TypeTag* tag = typeTag();
+        return !tag || tag->updates;
+    }
     // The registered type name, or a readable C++ name.
     std::string typeName() const;
 

@@ -86,15 +86,17 @@ void Engine::runStarts() {
 }
 
 namespace {
-// Nothing under an inactive object is active: its whole branch is skipped.
+// Nothing under an inactive object is active: its whole branch is skipped. A component
+// whose update() is Component's empty one has nothing to run.
 void collectActive(const GameObject& object, std::vector<Component*>& out) {
     if (object.isDestroyed() || !object.activeSelf()) return;
-    for (const auto& c : object.components()) out.push_back(c.get());
+    for (const auto& c : object.components())
+        if (c->updates()) out.push_back(c.get());
     for (int i = 0; i < object.childCount(); ++i) collectActive(*object.child(i), out);
 }
 }  // namespace
 
-void Engine::collectComponents(std::vector<Component*>& out) const {
+void Engine::collectUpdaters(std::vector<Component*>& out) const {
     out.clear();
     if (kept_)
         for (const auto& root : kept_->roots()) collectActive(*root, out);
@@ -103,7 +105,7 @@ void Engine::collectComponents(std::vector<Component*>& out) const {
 }
 
 void Engine::runUpdates() {
-    collectComponents(updateBatch_);
+    collectUpdaters(updateBatch_);
     for (Component* c : updateBatch_) {
         // Destroyed components are freed only at step 9, so the pointers hold.
         if (c->isDestroyed() || !c->started_ || !c->isActiveAndEnabled()) continue;

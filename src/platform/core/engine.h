@@ -153,7 +153,8 @@ class Engine {
     void enable(Component& component);
     void disable(Component& component);
     void markDestroyed(GameObject& object);
-    void collectComponents(std::vector<Component*>& out) const;
+    // The components of active objects that have an update() to run, in tree order.
+    void collectUpdaters(std::vector<Component*>& out) const;
 
     Time time_;
     Log log_;

@@ -14,13 +14,14 @@ TypeRegistry& TypeRegistry::instance() {
 }
 
 void TypeRegistry::add(TypeInfo type) {
-    for (const auto& t : types_)
-        if (t->name == type.name || t->id == type.id)
-            throw std::logic_error("component type " + type.name + " is registered twice");
+    if (byName_.contains(type.name) || byId_.contains(type.id))
+        throw std::logic_error("component type " + type.name + " is registered twice");
     types_.push_back(std::make_unique<TypeInfo>(std::move(type)));
     // Bases and subclasses register in any order: link the new type both ways.
     TypeInfo& added = *types_.back();
-    added.tag = {nullptr, &added};
+    byId_.emplace(added.id, &added);
+    byName_.emplace(added.name, &added);
+    added.tag = {nullptr, &added, added.updates};
     for (const auto& t : types_) {
         if (t->id == added.baseId) added.tag.base = &t->tag;
         if (t->baseId == added.id) t->tag.base = &added.tag;
@@ -28,15 +29,13 @@ void TypeRegistry::add(TypeInfo type) {
 }
 
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
-    for (const auto& t : types_)
-        if (t->name == name) return t.get();
-    return nullptr;
+    const auto it = byName_.find(name);
+    return it != byName_.end() ? it->second : nullptr;
 }
 
 const TypeInfo* TypeRegistry::find(std::type_index id) const {
-    for (const auto& t : types_)
-        if (t->id == id) return t.get();
-    return nullptr;
+    const auto it = byId_.find(id);
+    return it != byId_.end() ? it->second : nullptr;
 }
 
 const TypeInfo* TypeRegistry::typeOf(const Component& component) const {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/field_codec.h"
@@ -99,6 +101,10 @@ struct TypeInfo {
     bool (*isInstance)(const Component&) = nullptr;
     // Points at the registered base's tag once both are registered.
     TypeTag tag;
+    // Whether the class (or a registered or unregistered base between it and Component)
+    // has an update() of its own: the engine's update pass skips those that keep
+    // Component's empty one.
+    bool updates = true;
 
     const FieldInfo* findField(std::string_view field) const;
     // This type or the base that registers `field`, or null.
@@ -126,6 +132,10 @@ class TypeRegistry {
 
   private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
+    // Every component's type is looked up as it is made: by id, not a walk of the list
+    // comparing each type's name.
+    std::unordered_map<std::type_index, const TypeInfo*> byId_;
+    std::map<std::string, const TypeInfo*, std::less<>> byName_;
 };
 
 template <class T>
@@ -226,6 +236,8 @@ struct ComponentRegistration {
         if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::make_unique<T>(); };
         info.instance = [](Component& c) -> void* { return static_cast<T*>(&c); };
         info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+        // &T::update names the class that declares the update T runs.
+        info.updates = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
         TypeBuilder<T> builder(info);
         describe(builder);
         TypeRegistry::instance().add(std::move(info));

@@ -17,6 +17,7 @@ struct TypeInfo;
 struct TypeTag {
     const TypeTag* base = nullptr;  // the registered base class's tag
     const TypeInfo* info = nullptr;
+    bool updates = true;  // the type has an update() of its own (TypeInfo::updates)
 };
 
 namespace detail {

@@ -48,6 +48,25 @@ class LoadRequester : public rt::Component {
 };
 RT_REGISTER(LoadRequester);
 
+// For the update pass, which skips components that keep Component's empty update(): one
+// inherited from a registered base still runs, and so does one of an unregistered subclass
+// of a type without an update.
+class InheritsUpdate : public Recorder {};
+RT_REGISTER(InheritsUpdate, RT_BASE(Recorder));
+class NoUpdate : public rt::Component {
+  public:
+    void start() override {
+        if (journal) journal->push_back("NoUpdate.start");
+    }
+};
+RT_REGISTER(NoUpdate);
+class UnregisteredUpdate : public NoUpdate {
+  public:
+    void update() override {
+        if (journal) journal->push_back("UnregisteredUpdate.update");
+    }
+};
+
 // Builds scenes in code: index 0 holds Parent/Child and a requester, index 1 one object.
 class CodeSceneLoader : public rt::SceneLoader {
   public:
@@ -196,6 +215,28 @@ TEST_F(LifecycleTest, ComponentEnabledDuringUpdateStartsNextFrame) {
     frame();
     EXPECT_EQ(events, (std::vector<std::string>{"Second.awake", "Second.enable", "Second.start",
                                                 "Second.update"}));
+}
+
+TEST_F(LifecycleTest, EveryUpdateOfItsOwnRunsInTreeOrderAndOthersAreSkipped) {
+    EXPECT_TRUE(rt::TypeRegistry::instance().find<InheritsUpdate>()->updates);
+    EXPECT_FALSE(rt::TypeRegistry::instance().find<NoUpdate>()->updates);
+    rt::Scene& scene = engine.createEmptyScene(5, "code");
+    GameObject& first = engine.createObject("First", scene);
+    first.addComponent<NoUpdate>();
+    first.addComponent<InheritsUpdate>().label = "Inherits";
+    GameObject& child = engine.createObject("Child", scene, &first);
+    child.addComponent<UnregisteredUpdate>();
+    child.addComponent<Recorder>().label = "Child";
+    frame();
+    events.clear();
+    frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"Inherits.update", "UnregisteredUpdate.update",
+                                                "Child.update"}));
+    child.setActive(false);
+    events.clear();
+    frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"Inherits.update"}))
+        << "nothing under an inactive object updates";
 }
 
 }  // namespace
