@@ -257,7 +257,10 @@ test("the music cross-fades between menu and game, and holds under the card", as
   const into = fadesOf(crossFade, false);
   assert.equal(out.length, 1, `the menu music dies away in steps: ${JSON.stringify([...crossFade])}`);
   assert.equal(into.length, 1, "the gameplay music rises in steps");
-  for (const f of [...out, ...into]) assert.ok(f.seconds > 0.1 && f.seconds < 0.9, `a fade of ${JSON.stringify(f)}`);
+  // The 0.5 s fade is a sixth of a second at speed 3, and the steps between silence and full
+  // leave out its first and last frames: on a loaded machine's long frames that is well
+  // under 0.1 s. A cut is one step, which the run of steps already refuses.
+  for (const f of [...out, ...into]) assert.ok(f.seconds > 0.04 && f.seconds < 0.9, `a fade of ${JSON.stringify(f)}`);
   const music = into[0].voice;
 
   await click(page, "Canvas/CakeButton");
