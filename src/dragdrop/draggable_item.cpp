@@ -78,6 +78,7 @@ void DraggableItem::onPress() {
     offset = transform().position() - fingerWorldPoint();
     raiseSorting();
     lift(true);
+    showInEdges(true);
     playFeedback(kGrabSound);
     pressReactions();
     if (auto* clip = getComponent<rt::ClipAnimation>()) clip->stop();
@@ -106,6 +107,8 @@ void DraggableItem::onRelease() {
     if (collider && collider->enabled()) {
         playFeedback(kMissSound);
         glideHome(*collider);
+    } else {
+        showInEdges(false);
     }
     if (!rules().reactionsWhenGlideEnds) releaseReactions();
 }
@@ -113,12 +116,21 @@ void DraggableItem::onRelease() {
 void DraggableItem::onDisable() {
     // A target that takes the item removes this component: the item is set down.
     lift(false);
+    showInEdges(false);
 }
 
 void DraggableItem::lift(bool up) {
     rt::Transform& t = transform();
     t.feel().scale = up ? rt::Vec2{kLiftScale, kLiftScale} : rt::Vec2{1, 1};
     t.shadow() = up ? 1.0f : 0.0f;
+}
+
+void DraggableItem::showInEdges(bool show) {
+    // The world is clipped to the view, so on a wide phone an item the finger carries into
+    // the window's edge would vanish under it. Held and gliding home it is drawn there too.
+    auto set = [show](rt::Sprite& sprite) { sprite.wholeWindow = show; };
+    if (auto* sprite = getComponent<rt::Sprite>()) set(*sprite);
+    forEachChildSprite(gameObject(), set);
 }
 
 rt::Vec3 DraggableItem::fingerWorldPoint() const {
@@ -153,6 +165,7 @@ void DraggableItem::glideHome(rt::Collider2D& collider) {
     rt::tween::moveTo(gameObject(), Location, r.glideSeconds).onComplete([self, gliding] {
         // A target may have taken the item on its way home.
         if (!self || self->isDestroyed()) return;
+        if (!self->grabbed_) self->showInEdges(false);  // caught again on its way
         const DragRules& rules = self->rules();
         if (!rules.restoreSortingOnRelease) self->restoreSorting();
         if (rules.colliderOffWhileGliding && gliding) gliding->setEnabled(true);

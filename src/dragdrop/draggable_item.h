@@ -77,6 +77,7 @@ class DraggableItem : public rt::Component {
   private:
     rt::Vec3 fingerWorldPoint() const;
     void lift(bool up);
+    void showInEdges(bool show);
     void raiseSorting();
     void restoreSorting();
     void glideHome(rt::Collider2D& collider);

@@ -174,6 +174,25 @@ TEST_F(DraggableItem_Kit, GlidesHomeToWhereItsFirstGrabFoundIt) {
     expectAt(position("Item"), {-4, 1, 0});
 }
 
+// The world is clipped to the view; what the finger carries is drawn in the window's edges
+// too, while held and on its way home, and clipped again once it rests.
+TEST_F(DraggableItem_Kit, AHeldItemIsSeenInTheWindowsEdgesUntilItRestsAgain) {
+    const auto inEdges = [&](std::string_view path) {
+        return host.component<rt::Sprite>(path).wholeWindow;
+    };
+    EXPECT_FALSE(inEdges("Item"));
+    host.dragTo("Item", screen(2, -3), 0.2);
+    EXPECT_TRUE(inEdges("Item"));
+    EXPECT_TRUE(inEdges("Item/A")) << "its children go with it";
+    EXPECT_FALSE(inEdges("Item/A/Grand")) << "as far as its sorting does";
+    host.release();
+    host.advance(0.35);
+    EXPECT_TRUE(inEdges("Item")) << "gliding home from wherever it was let go";
+    host.advance(0.4);
+    EXPECT_FALSE(inEdges("Item"));
+    EXPECT_FALSE(inEdges("Item/A"));
+}
+
 // How each variant lets go: the glide's length, whether it can be caught while gliding, when
 // its sorting comes back and when its release reactions (here: its clip) run.
 struct ReleaseRule {
