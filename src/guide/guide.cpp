@@ -97,6 +97,28 @@ rt::GameObject* targetFor(const View& view, const DraggableItem& item) {
     return nullptr;
 }
 
+// What a component is to the walk: the first of these kinds it is.
+enum Role : unsigned char { kUnasked, kCollider, kSprite, kTarget, kUIButton, kOffer, kOther };
+
+Role roleOf(const rt::Component& c) {
+    if (c.as<rt::Collider2D>()) return kCollider;
+    if (c.as<rt::Sprite>()) return kSprite;
+    if (c.as<DropTarget>()) return kTarget;
+    if (c.as<rt::UIButton>()) return kUIButton;
+    if (c.as<MyButton>() || c.as<DraggableItem>()) return kOffer;
+    return kOther;
+}
+
+// Asked once per registered type; a type the registry does not know is asked every time.
+// The table has a place for every registered type from the first ask (or reserveFor).
+Role cachedRole(const rt::Component& c, std::vector<unsigned char>& roles) {
+    const rt::TypeTag* tag = c.typeTag();
+    if (!tag || tag->index < 0 || static_cast<size_t>(tag->index) >= roles.size()) return roleOf(c);
+    const auto i = static_cast<size_t>(tag->index);
+    if (roles[i] == kUnasked) roles[i] = roleOf(c);
+    return static_cast<Role>(roles[i]);
+}
+
 // One walk of the active objects (nothing under an inactive one can be pressed, picked or
 // dropped onto): the objects that may offer an action, what a press could pick, and the
 // drop targets that are on.
@@ -109,16 +131,26 @@ void gatherUnder(rt::GameObject& object, GuideBuffers& buffers) {
     for (const auto& owned : object.components()) {
         rt::Component& c = *owned;
         if (c.isDestroyed()) continue;
-        if (auto* candidate = c.as<rt::Collider2D>()) {
-            if (!collider && candidate->enabled()) collider = candidate;
-        } else if (auto* drawn = c.as<rt::Sprite>()) {
-            if (!sprite) sprite = drawn;
-        } else if (c.as<DropTarget>()) {
-            target = true;
-        } else if (c.as<rt::UIButton>()) {
-            offers = true;
-        } else if (c.as<MyButton>() || c.as<DraggableItem>()) {
-            seesCollider = true;  // offers something when it has a collider
+        switch (cachedRole(c, buffers.roles)) {
+            case kCollider:
+                if (auto* candidate = static_cast<rt::Collider2D*>(&c);
+                    !collider && candidate->enabled())
+                    collider = candidate;
+                break;
+            case kSprite:
+                if (!sprite) sprite = static_cast<rt::Sprite*>(&c);
+                break;
+            case kTarget:
+                target = true;
+                break;
+            case kUIButton:
+                offers = true;
+                break;
+            case kOffer:
+                seesCollider = true;  // offers something when it has a collider
+                break;
+            default:
+                break;
         }
     }
     if (collider) {
@@ -133,6 +165,8 @@ void gather(rt::Engine& engine, GuideBuffers& buffers) {
     buffers.candidates.clear();
     buffers.pickables.clear();
     buffers.targets.clear();
+    if (buffers.roles.empty())
+        buffers.roles.resize(rt::TypeRegistry::instance().all().size(), kUnasked);
     rt::collectCanvases(engine, buffers.canvases);
     for (const auto& root : engine.keptScene().roots()) gatherUnder(*root, buffers);
     if (const rt::Scene* scene = engine.activeScene())
@@ -196,6 +230,7 @@ void GuideBuffers::reserveFor(rt::Engine& engine) {
     candidates.reserve(room);
     pickables.reserve(room);
     targets.reserve(room);
+    roles.resize(rt::TypeRegistry::instance().all().size(), kUnasked);
 }
 
 std::vector<GuideAction> findActions(rt::Engine& engine) {

@@ -62,6 +62,9 @@ struct GuideBuffers {
     };
     std::vector<Pickable> pickables;       // enabled colliders, for what a press would pick
     std::vector<rt::GameObject*> targets;  // active drop targets with an enabled collider
+    // What the walk makes of each registered component type, by its tag's index (0: not
+    // asked yet): a type is what it is for the whole run.
+    std::vector<unsigned char> roles;
 
     // Room for a scene of the engine's size (and half as much again for what it makes
     // later), so that asking allocates nothing.

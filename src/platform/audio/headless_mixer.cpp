@@ -181,21 +181,24 @@ float HeadlessMixer::clipLength(std::string_view clip) {
                                   bytes->size());
             if (isOggFile(file)) {
                 std::string why;
-                seconds = oggSeconds(whole);
+                // Opened once for its length and its samples.
+                OggStream ogg(whole);
+                if (!ogg.ok()) throw std::runtime_error("not an Ogg Vorbis file");
+                seconds = ogg.seconds();
                 const auto asBytes = [](const OggPcm& pcm) {
                     return std::span(reinterpret_cast<const std::uint8_t*>(pcm.samples.data()),
                                      pcm.samples.size() * sizeof(std::int16_t));
                 };
                 if (seconds <= kKeptSeconds) {
                     // Short enough to keep its samples, as the budget does for effects.
-                    const auto pcm = decodeOgg(whole, why);
+                    const auto pcm = ogg.decodeAll(why);
                     if (!pcm) throw std::runtime_error(content_->where(file) + ": " + why);
                     levels_.emplace(std::string(clip), measureLevels(asBytes(*pcm), pcm->channels,
                                                                      16, pcm->sampleRate));
                 } else {
                     // A tune: a loop counts at its peak throughout, found among sixteen
                     // stretches of 50 ms, at a tenth of the cost of decoding it all.
-                    const auto pcm = sketchOgg(whole, 16, 0.05f, why);
+                    const auto pcm = ogg.sketch(16, 0.05f, why);
                     if (!pcm) throw std::runtime_error(content_->where(file) + ": " + why);
                     ClipLevels levels;
                     for (const std::int16_t v : pcm->samples)

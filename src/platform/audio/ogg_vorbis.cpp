@@ -40,52 +40,54 @@ int sizeOf(std::span<const unsigned char> bytes) {
 }
 }  // namespace
 
-std::optional<OggPcm> decodeOgg(std::span<const unsigned char> bytes, std::string& why) {
-    int channels = 0, rate = 0;
-    short* samples = nullptr;
-    int frames = -1;
-    try {
-        frames = stb_vorbis_decode_memory(bytes.data(), sizeOf(bytes), &channels, &rate, &samples);
-    } catch (const std::exception& e) {
-        why = e.what();
-        return std::nullopt;
-    }
-    if (frames < 0 || !samples || channels <= 0 || channels > 2 || rate <= 0) {
-        std::free(samples);
-        why = "not an Ogg Vorbis file of one or two channels";
-        return std::nullopt;
-    }
-    OggPcm pcm;
-    pcm.channels = channels;
-    pcm.sampleRate = rate;
-    pcm.samples.assign(samples, samples + static_cast<size_t>(frames) * channels);
-    std::free(samples);
-    return pcm;
+OggStream::OggStream(std::span<const unsigned char> bytes) {
+    int error = 0;
+    stream_ = stb_vorbis_open_memory(bytes.data(), sizeOf(bytes), &error, nullptr);
 }
 
-float oggSeconds(std::span<const unsigned char> bytes) {
-    int error = 0;
-    stb_vorbis* v = stb_vorbis_open_memory(bytes.data(), sizeOf(bytes), &error, nullptr);
-    if (!v) throw std::runtime_error("not an Ogg Vorbis file");
-    const stb_vorbis_info info = stb_vorbis_get_info(v);
-    const unsigned frames = stb_vorbis_stream_length_in_samples(v);
-    stb_vorbis_close(v);
+OggStream::~OggStream() {
+    if (stream_) stb_vorbis_close(stream_);
+}
+
+float OggStream::seconds() {
+    const stb_vorbis_info info = stb_vorbis_get_info(stream_);
+    // Read from the last page; the stream is put back where it was, so decoding from the
+    // start after it gives the same samples.
+    const unsigned frames = stb_vorbis_stream_length_in_samples(stream_);
     if (info.sample_rate == 0) throw std::runtime_error("an Ogg Vorbis file without a rate");
     return static_cast<float>(frames) / static_cast<float>(info.sample_rate);
 }
 
-std::optional<OggPcm> sketchOgg(std::span<const unsigned char> bytes, int windows,
-                                float windowSeconds, std::string& why) {
-    int error = 0;
-    stb_vorbis* v = stb_vorbis_open_memory(bytes.data(), sizeOf(bytes), &error, nullptr);
-    if (!v) {
-        why = "not an Ogg Vorbis file";
+std::optional<OggPcm> OggStream::decodeAll(std::string& why) {
+    const stb_vorbis_info info = stb_vorbis_get_info(stream_);
+    if (info.channels <= 0 || info.channels > 2 || info.sample_rate == 0) {
+        why = "not an Ogg Vorbis file of one or two channels";
         return std::nullopt;
     }
-    const stb_vorbis_info info = stb_vorbis_get_info(v);
-    const unsigned frames = stb_vorbis_stream_length_in_samples(v);
+    OggPcm pcm;
+    pcm.channels = info.channels;
+    pcm.sampleRate = static_cast<int>(info.sample_rate);
+    // Frame by frame, with room for the largest frame before each, as stb_vorbis's own
+    // whole-file decoder goes.
+    const auto room = static_cast<size_t>(info.channels) * 4096;
+    pcm.samples.resize(room);
+    size_t used = 0;
+    for (;;) {
+        const int n = stb_vorbis_get_frame_short_interleaved(
+            stream_, info.channels, pcm.samples.data() + used,
+            static_cast<int>(pcm.samples.size() - used));
+        if (n <= 0) break;
+        used += static_cast<size_t>(n) * static_cast<size_t>(info.channels);
+        if (used + room > pcm.samples.size()) pcm.samples.resize(pcm.samples.size() * 2);
+    }
+    pcm.samples.resize(used);
+    return pcm;
+}
+
+std::optional<OggPcm> OggStream::sketch(int windows, float windowSeconds, std::string& why) {
+    const stb_vorbis_info info = stb_vorbis_get_info(stream_);
+    const unsigned frames = stb_vorbis_stream_length_in_samples(stream_);
     if (info.channels <= 0 || info.channels > 2 || info.sample_rate == 0) {
-        stb_vorbis_close(v);
         why = "not an Ogg Vorbis file of one or two channels";
         return std::nullopt;
     }
@@ -98,13 +100,40 @@ std::optional<OggPcm> sketchOgg(std::span<const unsigned char> bytes, int window
         const unsigned start = static_cast<unsigned>(
             static_cast<unsigned long long>(frames - window) * static_cast<unsigned>(w) /
             static_cast<unsigned>(std::max(windows - 1, 1)));
-        if (!stb_vorbis_seek(v, start)) continue;
+        if (!stb_vorbis_seek(stream_, start)) continue;
         short* into = pcm.samples.data() + static_cast<size_t>(start) * info.channels;
-        stb_vorbis_get_samples_short_interleaved(v, info.channels, into,
+        stb_vorbis_get_samples_short_interleaved(stream_, info.channels, into,
                                                  static_cast<int>(window) * info.channels);
     }
-    stb_vorbis_close(v);
     return pcm;
+}
+
+std::optional<OggPcm> decodeOgg(std::span<const unsigned char> bytes, std::string& why) {
+    try {
+        OggStream stream(bytes);
+        if (stream.ok()) return stream.decodeAll(why);
+    } catch (const std::exception& e) {
+        why = e.what();
+        return std::nullopt;
+    }
+    why = "not an Ogg Vorbis file of one or two channels";
+    return std::nullopt;
+}
+
+float oggSeconds(std::span<const unsigned char> bytes) {
+    OggStream stream(bytes);
+    if (!stream.ok()) throw std::runtime_error("not an Ogg Vorbis file");
+    return stream.seconds();
+}
+
+std::optional<OggPcm> sketchOgg(std::span<const unsigned char> bytes, int windows,
+                                float windowSeconds, std::string& why) {
+    OggStream stream(bytes);
+    if (!stream.ok()) {
+        why = "not an Ogg Vorbis file";
+        return std::nullopt;
+    }
+    return stream.sketch(windows, windowSeconds, why);
 }
 
 std::string cookedSoundFile(const ContentReader& content, std::string_view clip) {

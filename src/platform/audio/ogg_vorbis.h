@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+struct stb_vorbis;  // the decoder's own stream
+
 namespace rt {
 
 class ContentReader;
@@ -19,6 +21,29 @@ struct OggPcm {
     int channels = 0;
     int sampleRate = 0;
     std::vector<std::int16_t> samples;
+};
+
+// One open Ogg Vorbis stream: opening reads its setup (the costly part for a short loop),
+// so a reader that wants the length and then the samples opens it once.
+class OggStream {
+  public:
+    // The bytes must outlive it; throws std::runtime_error when they are larger than any
+    // sound of the game. Not ok() when they are not an Ogg Vorbis file.
+    explicit OggStream(std::span<const unsigned char> bytes);
+    ~OggStream();
+    OggStream(const OggStream&) = delete;
+    OggStream& operator=(const OggStream&) = delete;
+
+    bool ok() const { return stream_ != nullptr; }
+    // Its length, from its last page; throws std::runtime_error when it has no rate.
+    float seconds();
+    // What decodeOgg() and sketchOgg() give, from this stream (an open one); a stream
+    // decodes once.
+    std::optional<OggPcm> decodeAll(std::string& why);
+    std::optional<OggPcm> sketch(int windows, float windowSeconds, std::string& why);
+
+  private:
+    ::stb_vorbis* stream_;
 };
 
 // Decodes a whole Ogg Vorbis file; nothing, with the reason in `why`, when it is not one.

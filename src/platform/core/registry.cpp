@@ -21,7 +21,7 @@ void TypeRegistry::add(TypeInfo type) {
     TypeInfo& added = *types_.back();
     byId_.emplace(added.id, &added);
     byName_.emplace(added.name, &added);
-    added.tag = {nullptr, &added, added.updates};
+    added.tag = {nullptr, &added, added.updates, static_cast<int>(types_.size()) - 1};
     for (const auto& t : types_) {
         if (t->id == added.baseId) added.tag.base = &t->tag;
         if (t->baseId == added.id) t->tag.base = &added.tag;

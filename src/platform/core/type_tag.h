@@ -18,6 +18,7 @@ struct TypeTag {
     const TypeTag* base = nullptr;  // the registered base class's tag
     const TypeInfo* info = nullptr;
     bool updates = true;  // the type has an update() of its own (TypeInfo::updates)
+    int index = -1;       // in registration order, for tables kept per type
 };
 
 namespace detail {
