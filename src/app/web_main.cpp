@@ -30,6 +30,7 @@
 #include "platform/audio/headless_mixer.h"
 #include "platform/audio/ogg_vorbis.h"
 #include "platform/audio/wav_info.h"
+#include "platform/backends/common/frame_drawer.h"
 #include "platform/backends/common/openal_mixer.h"
 #include "platform/backends/common/test_ads.h"
 #include "platform/backends/gles2/image_file.h"
@@ -262,6 +263,11 @@ int main(int argc, char** argv) {
     std::string error;
     running->host = rt::WebHost::create(engine, page, error);
     if (!running->host) return fail(error);
+    // The loading scene's pictures of the way in come with a later pack.
+    engine.module<rt::SceneAssets>().setAvailable(
+        [content = running->content](std::string_view image) {
+            return content->exists("sprites/" + std::string(image) + ".png");
+        });
 
     engine.loadScene(options.scene);
     running->host->start();

@@ -11,7 +11,9 @@ Plan:
    animation clips, the image manifest, the atlas index) and the images of its scenes and
    folders.
 4. Each later pack, in plan order, gets its scenes' images and its sounds, less what
-   an earlier part holds; a pack that names nothing takes all that is left.
+   an earlier part holds; a pack that names nothing takes all that is left. A scene in
+   "laterWith" leaves its shared later pages to the pack named there, and does not wait
+   for them.
 5. Written: the page folder to preload (with packs.json, the index the game reads)
    and one .pack file per later pack, its files one after another, named by its
    content.
@@ -99,10 +101,19 @@ def main(plan_file, source, cooked, page_dir, packs_dir):
             strings = scene_strings(scenes_dir, file)
             scene_images[int(index)] = sorted(s for s in strings if s in sprites)
 
+    # Per scene, the files it leaves to another pack, and per pack the files it takes.
+    left, brought = {}, {}
+    for scene, pack in plan.get("laterWith", {}).items():
+        pages = atlas.get("scenes", {}).get(scene, {}).get("later", [])
+        files = {"sprites/" + p + ".png" for p in pages
+                 if os.path.basename(p).startswith("shared_")}
+        left[int(scene)] = files
+        brought.setdefault(pack, set()).update(files)
+
     def images_of(part):
-        files = set()
+        files = set(brought.get(part.get("name"), set()))
         for scene in part.get("scenes", []):
-            files |= scene_files(scene)
+            files |= scene_files(scene) - left.get(scene, set())
         for prefix in part.get("sprites", []):
             files |= {image_file(s) for s in sprites if s.startswith(prefix) and code_drawn(s)}
         return files
@@ -170,7 +181,7 @@ def main(plan_file, source, cooked, page_dir, packs_dir):
 
     for scene in sorted(scene_images):
         needs = []
-        for file in sorted(scene_files(scene)):
+        for file in sorted(scene_files(scene) - left.get(scene, set())):
             pack = holder.get(file)
             if pack and pack not in needs:
                 needs.append(pack)

@@ -426,6 +426,29 @@ TEST_F(SdlHostTest, ASceneLoadReadiesWhatShowsAtOnceTheRestAfterItsFirstPictureA
     EXPECT_FALSE(renderer.isResident("b"));
 }
 
+TEST_F(SdlHostTest, AHiddenImageNotHereYetIsNotWarmedUpAndLoadsOnceShownAfterItCame) {
+    // A web page's later pack may bring a page that a scene shows only on a later visit.
+    Renderer& renderer = host->drawer().renderer();
+    const auto file = dir.path() / "sprites" / "c.png";
+    engine.module<SceneAssets>().setAvailable(
+        [&](std::string_view image) { return image != "c" || std::filesystem::exists(file); });
+    engine.loadScene(1);
+    pass();
+    ASSERT_FALSE(renderer.isResident("c"));
+    std::filesystem::remove(file);
+
+    engine.loadScene(0);
+    for (int i = 0; i < 3; ++i) pass();
+    EXPECT_EQ(engine.module<SceneAssets>().waiting(), 0u);
+    EXPECT_FALSE(renderer.isResident("c"));
+    for (const auto& line : engine.log().lines())
+        EXPECT_NE(line.level, LogLevel::Error) << line.text;
+
+    ASSERT_TRUE(writePng(file, solid(0, 255, 0)));  // the pack came
+    engine.findObject("Panel")->setActive(true);
+    EXPECT_EQ(centrePixel(picture()), (std::array<std::uint8_t, 3>{0, 255, 0}));
+}
+
 TEST_F(SdlHostTest, ALostContextComesBackWithEveryTextureAndTheSamePicture) {
     pass();  // the hidden panel's image is uploaded after the first picture
     ASSERT_TRUE(renderer().isResident("c"));

@@ -94,7 +94,7 @@ void SceneAssets::prepare(bool newScene) {
     renderer_->releaseUnused();
     for (const auto& name : shown_) renderer_->preload(name);
     for (const auto& name : hidden_)
-        if (!resident(name)) waiting_.push_back(name);
+        if (!resident(name) && (!available_ || available_(name))) waiting_.push_back(name);
     std::reverse(waiting_.begin(), waiting_.end());  // taken from the back, in scene order
     prefetchNext();
 }

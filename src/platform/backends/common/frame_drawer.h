@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backends/gles2/image.h"
@@ -31,6 +33,12 @@ class SceneAssets final : public Module {
     // A new renderer takes over the scene that is already there.
     void setRenderer(Renderer* renderer);
     void setPrefetcher(ImagePrefetcher* prefetcher) { prefetcher_ = prefetcher; }
+    // Whether an image's file is here yet. A web page's later packs bring some pages a scene
+    // may show only on a later visit; those are not warmed up before they come (they load
+    // when drawn). Unset: every image is here.
+    void setAvailable(std::function<bool(std::string_view image)> available) {
+        available_ = std::move(available);
+    }
     void sceneLoaded() override;
     // Uploads the next waiting image once it is decoded; called after a frame is drawn.
     void warmUp();
@@ -53,6 +61,7 @@ class SceneAssets final : public Module {
     ImagePrefetcher* prefetcher_ = nullptr;
     std::vector<std::string> waiting_;  // back first
     std::vector<std::string> shown_, hidden_;
+    std::function<bool(std::string_view)> available_;
 };
 
 // How the frames of a scene were drawn, for the trace and --stats.
