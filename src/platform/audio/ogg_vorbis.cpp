@@ -38,6 +38,19 @@ int sizeOf(std::span<const unsigned char> bytes) {
         throw std::runtime_error("larger than any of the game's sounds");
     return static_cast<int>(bytes.size());
 }
+
+// The samples' layout for a stream the game can play (one or two channels), or why not.
+std::optional<OggPcm> pcmFor(const stb_vorbis_info& info, std::string& why) {
+    if (info.channels <= 0 || info.channels > 2 || info.sample_rate == 0) {
+        why = "not an Ogg Vorbis file of one or two channels";
+        return std::nullopt;
+    }
+    OggPcm pcm;
+    pcm.channels = info.channels;
+    pcm.sampleRate = static_cast<int>(info.sample_rate);
+    return pcm;
+}
+
 }  // namespace
 
 OggStream::OggStream(std::span<const unsigned char> bytes) {
@@ -60,13 +73,9 @@ float OggStream::seconds() {
 
 std::optional<OggPcm> OggStream::decodeAll(std::string& why) {
     const stb_vorbis_info info = stb_vorbis_get_info(stream_);
-    if (info.channels <= 0 || info.channels > 2 || info.sample_rate == 0) {
-        why = "not an Ogg Vorbis file of one or two channels";
-        return std::nullopt;
-    }
-    OggPcm pcm;
-    pcm.channels = info.channels;
-    pcm.sampleRate = static_cast<int>(info.sample_rate);
+    std::optional<OggPcm> made = pcmFor(info, why);
+    if (!made) return std::nullopt;
+    OggPcm& pcm = *made;
     // Frame by frame, with room for the largest frame before each, as stb_vorbis's own
     // whole-file decoder goes.
     const auto room = static_cast<size_t>(info.channels) * 4096;
@@ -81,19 +90,15 @@ std::optional<OggPcm> OggStream::decodeAll(std::string& why) {
         if (used + room > pcm.samples.size()) pcm.samples.resize(pcm.samples.size() * 2);
     }
     pcm.samples.resize(used);
-    return pcm;
+    return made;
 }
 
 std::optional<OggPcm> OggStream::sketch(int windows, float windowSeconds, std::string& why) {
     const stb_vorbis_info info = stb_vorbis_get_info(stream_);
     const unsigned frames = stb_vorbis_stream_length_in_samples(stream_);
-    if (info.channels <= 0 || info.channels > 2 || info.sample_rate == 0) {
-        why = "not an Ogg Vorbis file of one or two channels";
-        return std::nullopt;
-    }
-    OggPcm pcm;
-    pcm.channels = info.channels;
-    pcm.sampleRate = static_cast<int>(info.sample_rate);
+    std::optional<OggPcm> made = pcmFor(info, why);
+    if (!made) return std::nullopt;
+    OggPcm& pcm = *made;
     pcm.samples.assign(static_cast<size_t>(frames) * static_cast<size_t>(info.channels), 0);
     const auto window = static_cast<unsigned>(windowSeconds * static_cast<float>(info.sample_rate));
     for (int w = 0; w < windows && frames > window; ++w) {
@@ -105,7 +110,7 @@ std::optional<OggPcm> OggStream::sketch(int windows, float windowSeconds, std::s
         stb_vorbis_get_samples_short_interleaved(stream_, info.channels, into,
                                                  static_cast<int>(window) * info.channels);
     }
-    return pcm;
+    return made;
 }
 
 std::optional<OggPcm> decodeOgg(std::span<const unsigned char> bytes, std::string& why) {

@@ -22,6 +22,7 @@
 #include "platform/render/atlas_index.h"
 #include "platform/render/render_model.h"
 #include "platform/render/screen.h"
+#include "support/quiet_game.h"
 
 namespace game {
 namespace {
@@ -84,14 +85,8 @@ TEST(AtlasPictures, EverySceneLooksTheSameFromItsPagesAsFromItsFiles) {
     int scenes = 0, paged = 0;
     for (int index = 0; index <= 13; ++index) {
         SCOPED_TRACE("scene " + std::to_string(index));
-        rt::test::TempDir dir;
-        rt::Engine engine;
-        engine.log().setEcho(false);
-        AppOptions options;
-        options.dataDir = dir.path() / "data";
-        options.ads = AdsMode::Off;
-        options.online = false;
-        wireGame(engine, options, content);
+        test::QuietGame game(content);
+        rt::Engine& engine = game.engine;
         engine.module<rt::Screen>().resize(kWidth, kHeight);
         engine.loadScene(index);
         engine.frame(0);
@@ -143,14 +138,8 @@ TEST(AtlasPictures, EverySceneLooksTheSameFromItsPagesAsFromItsFiles) {
 // What ships holds each sprite once: in a page, or (too large for one) as its own file.
 TEST(AtlasPictures, EverySpriteShipsOnceInAPageOrAsItsOwnFile) {
     const GameContent content = openContent({TB_SOURCE_ASSETS, TB_COOKED_ASSETS});
-    rt::test::TempDir dir;
-    rt::Engine engine;
-    engine.log().setEcho(false);
-    AppOptions options;
-    options.dataDir = dir.path() / "data";
-    options.ads = AdsMode::Off;
-    options.online = false;
-    wireGame(engine, options, content);
+    test::QuietGame game(content);
+    rt::Engine& engine = game.engine;
     const rt::AtlasIndex& atlas = engine.module<rt::AtlasIndex>();
     ASSERT_FALSE(atlas.empty());
     const fs::path made = fs::path(TB_SPRITE_FILES) / "sprites";

@@ -18,6 +18,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/sprite.h"
 #include "shell/shared_state.h"
+#include "support/quiet_game.h"
 
 namespace game {
 namespace {
@@ -46,14 +47,8 @@ TEST(DeliveryCustomer, StandsLargeOnTheViewAndCoversNothingTheChildNeeds) {
     };
     for (const Case& c : {Case{7, 640, 480}, Case{13, 1280, 360}}) {
         for (int turn = 0; turn < 3; ++turn) {
-            rt::test::TempDir dir;
-            rt::Engine engine;
-            engine.log().setEcho(false);
-            AppOptions options;
-            options.dataDir = dir.path() / "data";
-            options.ads = AdsMode::Off;
-            options.online = false;
-            const Wiring wiring = wireGame(engine, options, content);
+            test::QuietGame game(content);
+            rt::Engine& engine = game.engine;
             resetSharedState();
             Customer::turn = turn;
             engine.loadScene(c.scene);

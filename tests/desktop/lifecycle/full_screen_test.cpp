@@ -14,6 +14,7 @@
 #include "platform/backends/sdl/screenshot.h"
 #include "platform/core/engine.h"
 #include "platform/render/camera.h"
+#include "support/quiet_game.h"
 
 namespace game {
 namespace {
@@ -52,14 +53,8 @@ TEST(FullScreen, EverySceneIsPaintedToTheEdgesOfEveryWindowShape) {
     for (int index = 0; index <= 13; ++index) {
         for (const Shape& shape : kShapes) {
             SCOPED_TRACE("scene " + std::to_string(index) + " at " + shape.name);
-            rt::test::TempDir dir;
-            rt::Engine engine;
-            engine.log().setEcho(false);
-            AppOptions options;
-            options.dataDir = dir.path() / "data";
-            options.ads = AdsMode::Off;
-            options.online = false;
-            const Wiring wiring = wireGame(engine, options, content);
+            test::QuietGame game(content);
+            rt::Engine& engine = game.engine;
             engine.loadScene(index);
             engine.frame(0);
             if (engine.activeSceneIndex() != index) break;  // a scene still to be made
@@ -103,14 +98,8 @@ TEST(FullScreen, APanelDimsTheEdgesOfEveryWindowShapeToo) {
     for (const Panel& panel : panels) {
         for (const Shape& shape : {kShapes[0], kShapes[2]}) {
             SCOPED_TRACE(std::string(panel.object) + " at " + shape.name);
-            rt::test::TempDir dir;
-            rt::Engine engine;
-            engine.log().setEcho(false);
-            AppOptions options;
-            options.dataDir = dir.path() / "data";
-            options.ads = AdsMode::Off;
-            options.online = false;
-            const Wiring wiring = wireGame(engine, options, content);
+            test::QuietGame game(content);
+            rt::Engine& engine = game.engine;
             engine.loadScene(panel.scene);
             engine.frame(0);
             rt::ScreenshotOptions shot;
