@@ -34,6 +34,16 @@ bool isClear(const rt::Image& image, int x, int y) {
     return p[0] == 255 && p[1] == 0 && p[2] == 255;
 }
 
+// A picture of the window at this shape after `seconds` of play.
+rt::ScreenshotOptions shotOf(const Shape& shape, double seconds, const GameContent& content) {
+    rt::ScreenshotOptions shot;
+    shot.width = shape.width;
+    shot.height = shape.height;
+    shot.seconds = seconds;
+    shot.cooked = content.cooked;
+    return shot;
+}
+
 // The first edge pixel that shows the clear colour, as "x,y", or empty.
 std::string clearEdgePixel(const rt::Image& image) {
     for (int x = 0; x < image.width; ++x)
@@ -61,11 +71,7 @@ TEST(FullScreen, EverySceneIsPaintedToTheEdgesOfEveryWindowShape) {
             rt::Camera* camera = rt::Camera::main(engine);
             ASSERT_NE(camera, nullptr);
             camera->background = kClear;
-            rt::ScreenshotOptions shot;
-            shot.width = shape.width;
-            shot.height = shape.height;
-            shot.seconds = 1.0;
-            shot.cooked = content.cooked;
+            rt::ScreenshotOptions shot = shotOf(shape, 1.0, content);
             std::string error;
             const auto picture = rt::captureScreenshot(engine, shot, error);
             ASSERT_TRUE(picture) << error;
@@ -102,11 +108,7 @@ TEST(FullScreen, APanelDimsTheEdgesOfEveryWindowShapeToo) {
             rt::Engine& engine = game.engine;
             engine.loadScene(panel.scene);
             engine.frame(0);
-            rt::ScreenshotOptions shot;
-            shot.width = shape.width;
-            shot.height = shape.height;
-            shot.seconds = 0.5;
-            shot.cooked = content.cooked;
+            rt::ScreenshotOptions shot = shotOf(shape, 0.5, content);
             std::string error;
             const auto open = rt::captureScreenshot(engine, shot, error);
             ASSERT_TRUE(open) << error;
