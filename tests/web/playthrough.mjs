@@ -5,6 +5,7 @@
 // the recipe asked for. Every new scene is photographed when `shots` names a folder.
 import { join } from "node:path";
 
+const loadingScene = 1;
 const productChoice = 8;
 const recipeChoices = [2, 9];
 
@@ -13,6 +14,9 @@ export async function status(page) {
 }
 
 export function choose(list, scene, { product = 0, recipe = 0 } = {}) {
+  // The loading scene goes on by itself; a bubble tapped there as the next scene opens would
+  // land on whatever button of that scene lies under it, a choice the test did not make.
+  if (scene === loadingScene) return null;
   let chosen = null;
   for (const a of list) {
     if (a.priority < 10) break;  // menus, links and leaving: wait instead
