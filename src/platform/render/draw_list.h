@@ -41,6 +41,9 @@ struct DrawList {
     // Width over height of the view; the renderer fits the largest rectangle of
     // this shape into the window, centred.
     float aspect = 16.0f / 9.0f;
+    // The unit square onto the whole window (a little over), in the view's clip space:
+    // for what must cover the window's edges too, drawn with `clipped` off.
+    Affine2 wholeWindow{2, 0, 0, 2, -1, -1};
     // Scenery painted past the edges of the view (sprites marked `bleed`, back to
     // front): placed in the view's clip space like the world, but drawn across the
     // whole window behind everything, so a window of another shape shows more of the

@@ -135,6 +135,7 @@ void RenderModel::build(DrawList& out) {
     // A little over, so the renderer's whole-pixel view never leaves a seam.
     window = window * 1.01f;
     windowToClip_ = {2 * window.x, 0, 0, 2 * window.y, -window.x, -window.y};
+    out.wholeWindow = windowToClip_;
 
     const Affine2 identity;
     for (const auto& root : engine_.keptScene().roots()) visitWorld(*root, identity, 1);

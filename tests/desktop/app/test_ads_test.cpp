@@ -144,10 +144,12 @@ TEST_F(TestAdsTest, ANewInterstitialIsReadyOnlyAfterTheLastOneHasClosedAndReload
     EXPECT_FALSE(ads.closeButtonShown()) << "each card waits its own two seconds";
 }
 
-TEST_F(TestAdsTest, TheCardDimsTheWholeViewAndIsDrawnAfterTheGamesOwnOverlay) {
+TEST_F(TestAdsTest, TheCardDimsTheWholeWindowAndIsDrawnAfterTheGamesOwnOverlay) {
     showCard();
     DrawList list;
     list.aspect = kWide;
+    // A 32:9 window around a 16:9 view: the window reaches twice as far to each side.
+    list.wholeWindow = {4, 0, 0, 2, -2, -1};
     DrawQuad gameButton;
     gameButton.image = "common/button_round";
     list.overlay.push_back(gameButton);
@@ -157,7 +159,9 @@ TEST_F(TestAdsTest, TheCardDimsTheWholeViewAndIsDrawnAfterTheGamesOwnOverlay) {
     const DrawQuad& dim = list.overlay[1];
     EXPECT_TRUE(dim.image.empty());
     EXPECT_GT(dim.color.a, 0.3f);
-    EXPECT_FLOAT_EQ(dim.toClip.apply({0, 0}).x, -1);
+    EXPECT_FALSE(dim.clipped) << "the window's edges beside the view are dimmed too";
+    EXPECT_FLOAT_EQ(dim.toClip.apply({0, 0}).x, -2);
+    EXPECT_FLOAT_EQ(dim.toClip.apply({1, 1}).x, 2);
     EXPECT_FLOAT_EQ(dim.toClip.apply({1, 1}).y, 1);
     EXPECT_EQ(list.overlay[2].image, "ads/card");
 }

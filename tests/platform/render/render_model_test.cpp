@@ -425,6 +425,9 @@ TEST_F(RenderModelTest, AWholeWindowImageCoversTheWindowAndTakesItsTouches) {
         EXPECT_GE(high.x, reach.x);
         EXPECT_GE(high.y, reach.y);
         EXPECT_LT(high.x, reach.x * 1.05f) << "no more than the window";
+        // What the host draws over the game (the test ads' dim) covers the same.
+        expectNear(list.wholeWindow.apply({0, 0}), low);
+        expectNear(list.wholeWindow.apply({1, 1}), high);
         EXPECT_EQ(hitTestUI(engine, edge, scratch).image, &dim);
     }
 }

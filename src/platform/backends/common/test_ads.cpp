@@ -148,7 +148,12 @@ void TestAds::appendTo(DrawList& list) const {
     const float aspect = list.aspect;
     if (bannerVisible()) list.overlay.push_back(quadOver(bannerBox(aspect), kBannerImage));
     if (!covering_) return;
-    list.overlay.push_back(quadOver({{-1, -1}, {1, 1}}, {}, kDim));
+    // The dim covers the whole window, the edges of a wide one too, as the game's panels do.
+    DrawQuad dim;
+    dim.toClip = list.wholeWindow;
+    dim.color = kDim;
+    dim.clipped = false;
+    list.overlay.push_back(dim);
     const Box card = cardBox(aspect);
     list.overlay.push_back(quadOver(card, kCardImage));
     if (closeButtonShown()) {
