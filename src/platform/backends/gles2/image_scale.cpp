@@ -2,11 +2,17 @@
 // resampled across (each output column the weighted sum of the source columns its span
 // covers) and added with the share of its height inside the row. Three resampled rows are
 // kept, each source row resampled once, so shrinking a page costs little more than the page.
+// A pixel's four channels are one short vector: the same sums in the same order as one
+// channel at a time, four at once.
 #include "platform/backends/gles2/image_scale.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace rt {
 
@@ -22,6 +28,36 @@ struct Taps {
     int first;
     float weight[kTaps];
 };
+
+using Float4 = float __attribute__((vector_size(16)));
+
+// One pixel's channels as floats, and four pixels' floats back to bytes (each already within
+// 0 and 255): with SSE2 in a few instructions, elsewhere channel by channel.
+Float4 pixelAt(const std::uint8_t* p) {
+#if defined(__SSE2__)
+    std::int32_t word;
+    std::memcpy(&word, p, sizeof word);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero);
+    return Float4(_mm_cvtepi32_ps(wide));
+#else
+    return Float4{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]),
+                  static_cast<float>(p[3])};
+#endif
+}
+
+void storeBytes(const Float4 v[4], std::uint8_t* dst) {
+#if defined(__SSE2__)
+    const __m128i a =
+        _mm_packs_epi32(_mm_cvttps_epi32(__m128(v[0])), _mm_cvttps_epi32(__m128(v[1])));
+    const __m128i b =
+        _mm_packs_epi32(_mm_cvttps_epi32(__m128(v[2])), _mm_cvttps_epi32(__m128(v[3])));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(a, b));
+#else
+    for (int p = 0; p < 4; ++p)
+        for (int c = 0; c < 4; ++c) dst[p * 4 + c] = static_cast<std::uint8_t>(v[p][c]);
+#endif
+}
 
 // The source pixels and their shares (summing to 1) of each of `to` output positions.
 std::vector<Taps> tapsOf(int from, int to) {
@@ -44,8 +80,11 @@ std::vector<Taps> tapsOf(int from, int to) {
 void premultiply(Image& image) {
     for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
         const unsigned a = image.rgba[i + 3];
+        // Most of a page is clear or opaque: nothing to work out there.
+        if (a == 255) continue;
         for (std::size_t c = 0; c < 3; ++c)
-            image.rgba[i + c] = static_cast<std::uint8_t>((image.rgba[i + c] * a + 127) / 255);
+            image.rgba[i + c] =
+                a == 0 ? 0 : static_cast<std::uint8_t>((image.rgba[i + c] * a + 127) / 255);
     }
     image.premultiplied = true;
 }
@@ -54,9 +93,34 @@ void premultiply(Image& image) {
 void across(const std::uint8_t* src, const std::vector<Taps>& taps, float* out) {
     for (const Taps& t : taps) {
         const std::uint8_t* s = src + static_cast<std::size_t>(t.first) * 4;
-        for (int c = 0; c < 4; ++c)
-            out[c] = t.weight[0] * s[c] + t.weight[1] * s[4 + c] + t.weight[2] * s[8 + c];
+        const Float4 v =
+            t.weight[0] * pixelAt(s) + t.weight[1] * pixelAt(s + 4) + t.weight[2] * pixelAt(s + 8);
+        std::memcpy(out, &v, sizeof v);
         out += 4;
+    }
+}
+
+// Three resampled rows added with their weights into one row of pixels.
+void down(const float* const line[kTaps], const float weight[kTaps], std::uint8_t* dst,
+          std::size_t floats) {
+    const auto pixel = [&](std::size_t i) {
+        Float4 a, b, c;
+        std::memcpy(&a, line[0] + i, sizeof a);
+        std::memcpy(&b, line[1] + i, sizeof b);
+        std::memcpy(&c, line[2] + i, sizeof c);
+        Float4 v = weight[0] * a + weight[1] * b + weight[2] * c + 0.5f;
+        v = v < 0.0f ? Float4{} : v;
+        return v > 255.0f ? Float4{} + 255.0f : v;
+    };
+    std::size_t i = 0;
+    for (; i + 16 <= floats; i += 16) {
+        const Float4 four[4] = {pixel(i), pixel(i + 4), pixel(i + 8), pixel(i + 12)};
+        storeBytes(four, dst + i);
+    }
+    for (; i < floats; i += 4) {
+        const Float4 v = pixel(i);
+        for (int c = 0; c < 4; ++c)
+            dst[i + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(v[c]);
     }
 }
 
@@ -100,12 +164,7 @@ Image shrink(Image image, int width, int height) {
             }
             line[i] = &lines[slot * rowFloats];
         }
-        std::uint8_t* dst = &out.rgba[static_cast<std::size_t>(y) * rowFloats];
-        for (std::size_t i = 0; i < rowFloats; ++i) {
-            const float v = t.weight[0] * line[0][i] + t.weight[1] * line[1][i] +
-                            t.weight[2] * line[2][i] + 0.5f;
-            dst[i] = static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
-        }
+        down(line, t.weight, &out.rgba[static_cast<std::size_t>(y) * rowFloats], rowFloats);
     }
     return out;
 }
