@@ -64,9 +64,11 @@ bool SdlHost::displayAvailable(std::string& error) {
         error = std::string("SDL video: ") + SDL_GetError();
         return false;
     }
-    const bool invisible = onlyAnInvisibleDriver(error);
+    // Found, SDL's video stays up for the window that follows (it counts its starts): a
+    // second start of it would connect to the display again.
+    if (!onlyAnInvisibleDriver(error)) return true;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return !invisible;
+    return false;
 }
 
 int SdlHost::screenLines() {

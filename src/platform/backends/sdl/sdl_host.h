@@ -64,7 +64,8 @@ struct SdlHostOptions {
 class SdlHost {
   public:
     // Whether SDL can reach a display at all (cheap, unlike a GL context), so a
-    // start without one fails before anything else begins.
+    // start without one fails before anything else begins. When it can, SDL's video is
+    // left started for the window to come.
     static bool displayAvailable(std::string& error);
     // The shorter side of the first display in pixels (what a full-screen window in
     // landscape is high), or 0 when it cannot be told.
