@@ -27,6 +27,7 @@ void SceneAssets::sceneLoaded() {
 }
 
 void SceneAssets::prepare(bool newScene) {
+    drawnFrames_ = 0;
     Mixer& mixer = engine_.module<Audio>().mixer();
     waiting_.clear();
     shown_.clear();
@@ -96,7 +97,6 @@ void SceneAssets::prepare(bool newScene) {
     for (const auto& name : hidden_)
         if (!resident(name) && (!available_ || available_(name))) waiting_.push_back(name);
     std::reverse(waiting_.begin(), waiting_.end());  // taken from the back, in scene order
-    prefetchNext();
 }
 
 void SceneAssets::prefetchNext() {
@@ -104,6 +104,7 @@ void SceneAssets::prefetchNext() {
 }
 
 void SceneAssets::warmUp() {
+    ++drawnFrames_;
     while (renderer_ && !waiting_.empty()) {
         const std::string& name = waiting_.back();
         if (renderer_->isResident(name)) {  // drawn meanwhile
@@ -111,8 +112,12 @@ void SceneAssets::warmUp() {
             prefetchNext();
             continue;
         }
-        // Still decoding: the next frame will look again.
-        if (prefetcher_ && prefetcher_->inFlight(name)) return;
+        if (prefetcher_ && !prefetcher_->ready(name)) {
+            // Decoding starts once the scene's first picture is shown (this is called before
+            // a frame is swapped), so it never competes with it; the next frame looks again.
+            if (drawnFrames_ >= 2 && !prefetcher_->inFlight(name)) prefetcher_->prefetch(name);
+            return;
+        }
         renderer_->preload(name);
         waiting_.pop_back();
         prefetchNext();

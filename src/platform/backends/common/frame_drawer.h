@@ -22,7 +22,8 @@ class ScreenOverlay;
 // lets go of the textures the new scene does not use, then loads the images of
 // the objects that show, and the mixer reads the scene's clips. Images of
 // inactive objects (panels, prompts) follow one at a time after the first
-// picture, decoded and uploaded one after another, so they neither delay it nor
+// picture (the first of them starts decoding only then, so it never competes with
+// that picture), decoded and uploaded one after another, so they neither delay it nor
 // stall the frame in which a child opens them. With a prefetcher, images decode on its threads: a
 // scene loaded before the window exists has its images decoding while the window opens. A module,
 // so the engine's scene-load listener stays free for others (the automation trace).
@@ -61,6 +62,7 @@ class SceneAssets final : public Module {
     ImagePrefetcher* prefetcher_ = nullptr;
     std::vector<std::string> waiting_;  // back first
     std::vector<std::string> shown_, hidden_;
+    int drawnFrames_ = 0;  // since the scene's images were last gathered
     std::function<bool(std::string_view)> available_;
 };
 
