@@ -135,7 +135,9 @@ float OpenAlMixer::clipLength(std::string_view name) {
 }
 
 void OpenAlMixer::preload(std::string_view name) {
-    clip(name);
+    if (clips_.find(name) != clips_.end()) return;
+    toRead_.emplace_back(name);
+    readAfter_ = updates_ + 1;  // the update of this frame is still to come
 }
 
 OpenAlMixer::Slot* OpenAlMixer::slotOf(VoiceId voice) {
@@ -284,6 +286,10 @@ bool OpenAlMixer::isPlaying(VoiceId voice) const {
 
 void OpenAlMixer::update(double) {
     budget_.nextFrame();
+    if (++updates_ > readAfter_ && !toRead_.empty()) {
+        clip(toRead_.front());
+        toRead_.pop_front();
+    }
     const auto now = Clock::now();
     for (Slot& s : slots_) {
         if (s.held) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,6 +37,10 @@ class Log;
 // back where it was noted and plays it from there, rising from silence (the
 // device fades a source in that starts from an offset). A fade in progress
 // stands while held.
+//
+// Clips asked for ahead (preload) are read one a frame from the frame after they were asked
+// for, so a scene's first picture never waits for its clips; a clip started before its
+// turn is read as it starts.
 //
 // What starts together is kept under full scale by the start budget (start_budget.h), on
 // the levels of each clip measured as it is decoded; OpenAL Soft's own output limiter,
@@ -113,6 +118,9 @@ class OpenAlMixer final : public Mixer {
     ALCdevice* device_;
     ALCcontext* context_;
     std::map<std::string, Clip, std::less<>> clips_;
+    std::deque<std::string> toRead_;  // asked for ahead, read one an update
+    std::uint64_t updates_ = 0;
+    std::uint64_t readAfter_ = 0;  // the update in which the last ones were asked for
     std::vector<Slot> slots_;
     VoiceId nextVoice_ = 1;
     std::uint64_t startCounter_ = 0;
