@@ -18,6 +18,7 @@
 #include "platform/core/engine.h"
 #include "platform/input/edge_reach.h"
 #include "platform/render/screen.h"
+#include "platform/services/device.h"
 
 namespace game {
 
@@ -114,6 +115,9 @@ int runWindow(const AppOptions& options) {
         // The host's own drawing, with a read-back between drawing and showing the frame.
         rt::SdlHost* h = host.get();
         engine.setFrameEndHook([&engine, h, &pendingShot] {
+            // As the host's own: the frame that ends the run is not drawn, unless to be kept.
+            const rt::Device* device = engine.findService<rt::Device>();
+            if (!pendingShot && device && device->quitRequested()) return;
             const rt::Screen& screen = engine.module<rt::Screen>();
             h->drawer().draw(screen.width, screen.height);
             if (pendingShot) {

@@ -182,7 +182,9 @@ bool SdlHost::step() {
         ++framesRun_;
     }
 
-    if (options_.limitFrameRate) {
+    // A last frame is not held to the rate: the program is about to end.
+    const bool ending = quit_ || (device && device->quitRequested());
+    if (options_.limitFrameRate && !ending) {
         const double spent = now() - passStart;
         if (spent < kFrameLimitSeconds)
             SDL_Delay(static_cast<Uint32>((kFrameLimitSeconds - spent) * 1000.0));
@@ -328,6 +330,9 @@ void SdlHost::syncScreen() {
 }
 
 void SdlHost::drawNow() {
+    // The frame in which the game asks to end is not drawn: the window closes before it shows.
+    if (const Device* device = engine_.findService<Device>(); device && device->quitRequested())
+        return;
     const Screen& screen = engine_.module<Screen>();
     drawer_->draw(screen.width, screen.height);
     context_->swap();
