@@ -194,6 +194,26 @@ TEST_F(OpenAlMixerTest, AClipThatIsNotThereIsReportedOnceAndPlaysNothing) {
     EXPECT_FALSE(mixer->isPlaying(0));
 }
 
+TEST_F(OpenAlMixerTest, AClipAskedForAheadIsReadAfterThatFrameAndOneStartedBeforeSoundsAtOnce) {
+    // A missing clip shows when it is read: its error line.
+    mixer->preload("no_such_clip");
+    mixer->preload("tone");
+    mixer->update(0);  // the frame that asked
+    EXPECT_EQ(linesContaining(log, "no_such_clip"), 0u) << "read before the frame was drawn";
+    // A tap before the clip's turn: read as it starts, heard whole.
+    const VoiceId voice = mixer->start("tone", 1, false);
+    ASSERT_NE(voice, 0u);
+    EXPECT_TRUE(mixer->isPlaying(voice));
+    mixer->update(0);
+    EXPECT_EQ(linesContaining(log, "no_such_clip"), 1u) << "not read in the next frame";
+    for (int i = 0; i < 3; ++i) mixer->update(0);
+    EXPECT_EQ(linesContaining(log, "no_such_clip"), 1u);
+    ASSERT_TRUE(waitUntilSilent(voice));
+    const auto heard = finish().heard();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_NEAR(heard[0].seconds(), kToneSeconds, 0.03);
+}
+
 TEST_F(OpenAlMixerTest, ACookedClipOfTheGameSoundsForAboutItsLength) {
     const auto cooked = std::make_shared<RwContent>(TB_COOKED_ASSETS);
     const std::string clip = "egg_cracking";
