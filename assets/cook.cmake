@@ -117,6 +117,7 @@ if(NOT TB_OGGENC)
 endif()
 
 # Sounds: every recipe in assets/sounds but the index.
+set(tb_sound_files)
 set(tb_sounds_src ${CMAKE_CURRENT_SOURCE_DIR}/sounds)
 file(GLOB tb_recipes CONFIGURE_DEPENDS ${tb_sounds_src}/*.jsonc)
 list(REMOVE_ITEM tb_recipes ${tb_sounds_src}/sounds.jsonc)
@@ -139,6 +140,7 @@ foreach(recipe IN LISTS tb_recipes)
       COMMENT "Synthesising sound ${name} (Ogg Vorbis)"
       VERBATIM)
     list(APPEND tb_cooked ${ogg})
+    list(APPEND tb_sound_files ${ogg})
     continue()
   endif()
   add_custom_command(
@@ -149,7 +151,19 @@ foreach(recipe IN LISTS tb_recipes)
     COMMENT "Synthesising sound ${name}"
     VERBATIM)
   list(APPEND tb_cooked ${wav})
+  list(APPEND tb_sound_files ${wav})
 endforeach()
+
+# Their levels, measured once here so the game's start does not decode and measure each
+# sound (src/platform/audio/cooked_levels.h).
+set(tb_sound_levels ${tb_cooked_dir}/sounds/levels.txt)
+add_custom_command(
+  OUTPUT ${tb_sound_levels}
+  COMMAND sound_levels ${tb_sound_levels} ${tb_sound_files}
+  DEPENDS sound_levels ${tb_sound_files}
+  COMMENT "Measuring the sounds' levels"
+  VERBATIM)
+list(APPEND tb_cooked ${tb_sound_levels})
 
 set(tb_sound_index ${tb_cooked_dir}/sounds/sounds.jsonc)
 add_custom_command(

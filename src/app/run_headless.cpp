@@ -92,6 +92,7 @@ bool HeadlessRun::setUp(const AppOptions& options) {
         log, [&engine] { return engine.time().unscaledTime; }, content.cooked);
     // The trace hears every sound as it starts; a run of many loops keeps no record of them.
     mixer->setKeepEvents(false);
+    mixer->setCookedLevelsExpected(true);
     engine.module<rt::Audio>().setMixer(automation_->wrapMixer(std::move(mixer)));
 
     return startFirstScene(engine, options.scene);

@@ -38,6 +38,27 @@ std::int16_t roundToSample(float x) {
                                             : -static_cast<long>(-d + 0.5));
 }
 
+template <int Bits>
+float sampleValue(const std::uint8_t* s) {
+    if constexpr (Bits == 8)
+        return static_cast<float>(static_cast<int>(s[0]) - 128) / 128.0f;
+    else
+        return static_cast<float>(static_cast<std::int16_t>(s[0] | s[1] << 8)) / 32768.0f;
+}
+
+template <int Bits>
+void keepSamples(const std::uint8_t* pcm, std::size_t frames, std::vector<std::int16_t>& into) {
+    constexpr int bytesPerSample = Bits / 8;
+    into.resize(frames);
+    for (std::size_t f = 0; f < frames; ++f)
+        into[f] = roundToSample(sampleValue<Bits>(pcm + f * bytesPerSample) * 32767.0f);
+}
+
+bool keepsSamples(std::size_t frames, int channels, int sampleRate) {
+    return channels == 1 &&
+           static_cast<float>(frames) <= kKeptSeconds * static_cast<float>(sampleRate);
+}
+
 // One loop per sample format, so the inner loop has no branch on it: every clip of a scene
 // is measured as the scene loads.
 template <int Bits, bool Keep>
@@ -51,12 +72,7 @@ void measureBlocks(const std::uint8_t* pcm, std::size_t frames, int channels,
         for (std::size_t f = first; f < end; ++f) {
             const std::uint8_t* s = pcm + f * frameBytes;
             for (int c = 0; c < channels; ++c, s += bytesPerSample) {
-                float value;
-                if constexpr (Bits == 8)
-                    value = static_cast<float>(static_cast<int>(s[0]) - 128) / 128.0f;
-                else
-                    value =
-                        static_cast<float>(static_cast<std::int16_t>(s[0] | s[1] << 8)) / 32768.0f;
+                const float value = sampleValue<Bits>(s);
                 block = std::max(block, std::fabs(value));
                 if constexpr (Keep) levels.samples[f] = roundToSample(value * 32767.0f);
             }
@@ -80,8 +96,7 @@ ClipLevels measureLevels(std::span<const std::uint8_t> pcm, int channels, int bi
                std::lround(ClipLevels::kBlockSeconds * static_cast<float>(sampleRate))));
     levels.blocks.assign((frames + blockFrames - 1) / blockFrames, 0.0f);
     levels.sampleRate = sampleRate;
-    const bool keep = channels == 1 &&
-                      static_cast<float>(frames) <= kKeptSeconds * static_cast<float>(sampleRate);
+    const bool keep = keepsSamples(frames, channels, sampleRate);
     if (keep) levels.samples.resize(frames);
     const std::uint8_t* data = pcm.data();
     if (bitsPerSample == 8)
@@ -92,6 +107,20 @@ ClipLevels measureLevels(std::span<const std::uint8_t> pcm, int channels, int bi
              : measureBlocks<16, false>(data, frames, channels, blockFrames, levels);
     for (float b : levels.blocks) levels.peak = std::max(levels.peak, b);
     return levels;
+}
+
+std::vector<std::int16_t> keptSamples(std::span<const std::uint8_t> pcm, int channels,
+                                      int bitsPerSample, int sampleRate) {
+    std::vector<std::int16_t> samples;
+    if (channels != 1 || sampleRate <= 0 || (bitsPerSample != 8 && bitsPerSample != 16))
+        return samples;
+    const std::size_t frames = pcm.size() / static_cast<std::size_t>(bitsPerSample / 8);
+    if (!keepsSamples(frames, channels, sampleRate)) return samples;
+    if (bitsPerSample == 8)
+        keepSamples<8>(pcm.data(), frames, samples);
+    else
+        keepSamples<16>(pcm.data(), frames, samples);
+    return samples;
 }
 
 ClipLevels levelsOfWav(std::span<const std::uint8_t> file) {

@@ -40,6 +40,9 @@ struct ClipLevels {
 inline constexpr float kKeptSeconds = 3;
 ClipLevels measureLevels(std::span<const std::uint8_t> pcm, int channels, int bitsPerSample,
                          int sampleRate);
+// Only the samples measureLevels keeps (none for a clip it keeps none of).
+std::vector<std::int16_t> keptSamples(std::span<const std::uint8_t> pcm, int channels,
+                                      int bitsPerSample, int sampleRate);
 // From a whole WAV file (PCM of 8 or 16 bits); nothing known for anything else.
 ClipLevels levelsOfWav(std::span<const std::uint8_t> file);
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/audio/clip_levels.h"
+#include "platform/audio/cooked_levels.h"
 #include "platform/audio/ogg_vorbis.h"
 #include "platform/audio/wav_info.h"
 #include "platform/core/content.h"
@@ -84,6 +85,8 @@ const ClipLevels* HeadlessMixer::levelsOf(std::string_view clip) const {
 VoiceId HeadlessMixer::start(std::string_view clip, float gain, bool loop) {
     reapEnded();
     const float length = clipLength(clip);
+    // A one-shot is added up sample by sample with the others of its frame.
+    if (!loop && !samplesToDecode_.empty()) decodeSamples(clip);
     const VoiceId id = nextId_++;
     const auto gains = budget_.start(id, levelsOf(clip), gain, loop, mixerNow());
     // Voices started with it in this frame may have been asked to give way.
@@ -165,6 +168,24 @@ int HeadlessMixer::playingCount() const {
                                           [&](const Voice& v) { return !hasEnded(v, now); }));
 }
 
+const CookedSound* HeadlessMixer::cookedEntry(std::string_view clip) {
+    if (!cookedRead_) {
+        cookedRead_ = true;
+        ContentError error;
+        const auto text = content_->read(kCookedLevelsFile, error);
+        std::string why = error.message;
+        if (text) {
+            if (auto table = readCookedLevels(*text, why)) cooked_ = std::move(*table);
+        }
+        // Content of a test's making may have no table; the game's own always has one.
+        if ((text && why != error.message) || (!text && cookedExpected_))
+            log_.warning("sound levels: no cooked table (" + why +
+                         "); every sound is measured as it loads");
+    }
+    const auto it = cooked_.find(clip);
+    return it != cooked_.end() ? &it->second : nullptr;
+}
+
 float HeadlessMixer::clipLength(std::string_view clip) {
     if (auto it = lengths_.find(clip); it != lengths_.end()) return it->second;
     float seconds = 0;
@@ -179,40 +200,23 @@ float HeadlessMixer::clipLength(std::string_view clip) {
             if (!bytes) throw std::runtime_error(error.message);
             const std::span whole(reinterpret_cast<const std::uint8_t*>(bytes->data()),
                                   bytes->size());
-            if (isOggFile(file)) {
-                std::string why;
-                // Opened once for its length and its samples.
-                OggStream ogg(whole);
-                if (!ogg.ok()) throw std::runtime_error("not an Ogg Vorbis file");
-                seconds = ogg.seconds();
-                const auto asBytes = [](const OggPcm& pcm) {
-                    return std::span(reinterpret_cast<const std::uint8_t*>(pcm.samples.data()),
-                                     pcm.samples.size() * sizeof(std::int16_t));
-                };
-                if (seconds <= kKeptSeconds) {
-                    // Short enough to keep its samples, as the budget does for effects.
-                    const auto pcm = ogg.decodeAll(why);
-                    if (!pcm) throw std::runtime_error(content_->where(file) + ": " + why);
-                    levels_.emplace(std::string(clip), measureLevels(asBytes(*pcm), pcm->channels,
-                                                                     16, pcm->sampleRate));
-                } else {
-                    // A tune: a loop counts at its peak throughout, found among sixteen
-                    // stretches of 50 ms, at a tenth of the cost of decoding it all.
-                    const auto pcm = ogg.sketch(16, 0.05f, why);
-                    if (!pcm) throw std::runtime_error(content_->where(file) + ": " + why);
-                    ClipLevels levels;
-                    for (const std::int16_t v : pcm->samples)
-                        levels.peak =
-                            std::max(levels.peak, std::abs(static_cast<float>(v)) / 32768.0f);
-                    levels.blocks.assign(
-                        static_cast<size_t>(std::ceil(seconds / ClipLevels::kBlockSeconds)),
-                        levels.peak);
-                    levels.sampleRate = pcm->sampleRate;
-                    levels_.emplace(std::string(clip), std::move(levels));
-                }
+            const CookedSound* cooked = cookedEntry(clip);
+            if (cooked && cooked->matches(file, whole)) {
+                // Measured when cooked: a WAV's kept samples are its own data, a short Ogg
+                // loop's are decoded only if it is ever started as a one-shot.
+                seconds = cooked->seconds;
+                ClipLevels levels = cooked->levels();
+                if (cooked->keepsSamples() && !isOggFile(file))
+                    levels.samples = keptSamplesOf(file, whole);
+                else if (cooked->keepsSamples())
+                    samplesToDecode_.emplace(clip);
+                levels_.emplace(std::string(clip), std::move(levels));
+            } else if (cooked) {
+                log_.warning("sound clip \"" + std::string(clip) +
+                             "\": its cooked levels are of another file; measured instead");
+                seconds = measureFallback(clip, file, whole);
             } else {
-                seconds = readWavInfo(*content_, file).seconds();
-                levels_.emplace(std::string(clip), levelsOfWav(whole));
+                seconds = measureFallback(clip, file, whole);
             }
         } catch (const std::exception& e) {
             log_.warning("sound clip \"" + std::string(clip) + "\": " + e.what());
@@ -221,6 +225,64 @@ float HeadlessMixer::clipLength(std::string_view clip) {
     // Unknown clips are remembered with length 0 so the warning comes once.
     lengths_.emplace(std::string(clip), seconds);
     return seconds;
+}
+
+// Without a cooked entry that fits: the file measured here, a tune only sketched.
+float HeadlessMixer::measureFallback(std::string_view clip, const std::string& file,
+                                     std::span<const std::uint8_t> whole) {
+    float seconds = 0;
+    if (isOggFile(file)) {
+        std::string why;
+        // Opened once for its length and its samples.
+        OggStream ogg(whole);
+        if (!ogg.ok()) throw std::runtime_error("not an Ogg Vorbis file");
+        seconds = ogg.seconds();
+        const auto asBytes = [](const OggPcm& pcm) {
+            return std::span(reinterpret_cast<const std::uint8_t*>(pcm.samples.data()),
+                             pcm.samples.size() * sizeof(std::int16_t));
+        };
+        if (seconds <= kKeptSeconds) {
+            // Short enough to keep its samples, as the budget does for effects.
+            const auto pcm = ogg.decodeAll(why);
+            if (!pcm) throw std::runtime_error(content_->where(file) + ": " + why);
+            levels_.emplace(std::string(clip),
+                            measureLevels(asBytes(*pcm), pcm->channels, 16, pcm->sampleRate));
+        } else {
+            // A tune: a loop counts at its peak throughout, found among sixteen
+            // stretches of 50 ms, at a tenth of the cost of decoding it all.
+            const auto pcm = ogg.sketch(16, 0.05f, why);
+            if (!pcm) throw std::runtime_error(content_->where(file) + ": " + why);
+            ClipLevels levels;
+            for (const std::int16_t v : pcm->samples)
+                levels.peak = std::max(levels.peak, std::abs(static_cast<float>(v)) / 32768.0f);
+            levels.blocks.assign(
+                static_cast<size_t>(std::ceil(seconds / ClipLevels::kBlockSeconds)), levels.peak);
+            levels.sampleRate = pcm->sampleRate;
+            levels_.emplace(std::string(clip), std::move(levels));
+        }
+    } else {
+        seconds = parseWavInfo(whole).seconds();
+        levels_.emplace(std::string(clip), levelsOfWav(whole));
+    }
+    return seconds;
+}
+
+void HeadlessMixer::decodeSamples(std::string_view clip) {
+    const auto pending = samplesToDecode_.find(clip);
+    if (pending == samplesToDecode_.end()) return;
+    samplesToDecode_.erase(pending);
+    const auto levels = levels_.find(clip);
+    try {
+        const std::string file = cookedSoundFile(*content_, clip);
+        ContentError error;
+        const auto bytes = content_->read(file, error);
+        if (!bytes) throw std::runtime_error(error.message);
+        levels->second.samples = keptSamplesOf(
+            file, std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+    } catch (const std::exception& e) {
+        // Counted by its blocks instead, as a clip kept without samples is.
+        log_.warning("sound clip \"" + std::string(clip) + "\": " + e.what());
+    }
 }
 
 void HeadlessMixer::update(double) {

@@ -3,11 +3,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/audio/clip_levels.h"
+#include "platform/audio/cooked_levels.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/start_budget.h"
 
@@ -41,7 +44,8 @@ class HeadlessMixer final : public Mixer {
     };
     using Clock = std::function<double()>;
 
-    // Lengths come from the header of the content's `sounds/<clip>.wav`, read on first use;
+    // Lengths and levels come from the cooked table of levels when it has the clip's file,
+    // else from the content's `sounds/<clip>.wav` (or `.ogg`) itself, read on first use;
     // without content, lengths are set by hand.
     HeadlessMixer(Log& log, Clock clock, std::shared_ptr<const ContentReader> content = {});
 
@@ -50,6 +54,12 @@ class HeadlessMixer final : public Mixer {
     void setClipLevels(std::string clip, ClipLevels levels) {
         levels_[std::move(clip)] = std::move(levels);
     }
+
+    // The game's content comes with the sounds' levels measured when cooked
+    // (cooked_levels.h): without that table each clip is measured as it loads, and a mixer
+    // told to expect it says so once. A table that is damaged, or an entry of another file,
+    // is always said.
+    void setCookedLevelsExpected(bool expected) { cookedExpected_ = expected; }
 
     VoiceId start(std::string_view clip, float gain, bool loop) override;
     void stop(VoiceId voice) override;
@@ -61,6 +71,9 @@ class HeadlessMixer final : public Mixer {
     void update(double unscaledNow) override;
     void pauseAll() override;
     void resumeAll() override;
+
+    // The levels the start budget keeps for a clip (once it is loaded), or null.
+    const ClipLevels* levelsOf(std::string_view clip) const;
 
     // For tests and the trace.
     const std::vector<Event>& events() const { return events_; }
@@ -109,13 +122,23 @@ class HeadlessMixer final : public Mixer {
     void record(EventKind kind, const Voice& voice, double time, float fadeSeconds = 0);
     void stopWithFade(VoiceId voice, float seconds);
     const Voice* find(VoiceId id) const;
-    const ClipLevels* levelsOf(std::string_view clip) const;
+    // The cooked table's entry of a clip (the table read on first use), or null.
+    const CookedSound* cookedEntry(std::string_view clip);
+    float measureFallback(std::string_view clip, const std::string& file,
+                          std::span<const std::uint8_t> whole);
+    // A short loop taken from the table has its samples decoded only once it is started as
+    // a one-shot, where the start budget adds them up.
+    void decodeSamples(std::string_view clip);
 
     Log& log_;
     Clock clock_;
     std::shared_ptr<const ContentReader> content_;
     std::map<std::string, float, std::less<>> lengths_;
     std::map<std::string, ClipLevels, std::less<>> levels_;
+    CookedLevels cooked_;
+    bool cookedRead_ = false;
+    bool cookedExpected_ = false;
+    std::set<std::string, std::less<>> samplesToDecode_;
     StartBudget budget_;
     std::vector<Voice> voices_;
     std::vector<Event> events_;
