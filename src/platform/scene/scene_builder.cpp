@@ -113,8 +113,9 @@ struct Resolved {
 
 class Builder {
   public:
-    Builder(Engine& engine, const ContentReader& files, std::string sceneFile)
-        : engine_(engine), files_(files), sceneFile_(std::move(sceneFile)) {}
+    Builder(Engine& engine, const ContentReader& files, std::string sceneFile,
+            ParsedSceneFiles* kept)
+        : engine_(engine), files_(files), sceneFile_(std::move(sceneFile)), kept_(kept) {}
 
     std::unique_ptr<Scene> buildScene(int buildIndex);
     std::unique_ptr<Scene> buildPrefab(const std::string& prefab, int buildIndex);
@@ -158,9 +159,12 @@ class Builder {
     std::string sceneFile_;
     struct Loaded {
         bool exists = false;
-        std::optional<Json> json;  // empty when missing or malformed
+        const Json* json = nullptr;  // null when missing or malformed
     };
     std::map<std::string, Loaded> cache_;
+    // Where parsed files live: the caller's, kept between builds, or this build's own.
+    ParsedSceneFiles* kept_;
+    ParsedSceneFiles own_;
     std::deque<Origin> origins_;
     std::vector<std::unique_ptr<Node>> roots_;
     std::vector<std::string> prefabStack_;
@@ -243,12 +247,11 @@ const Json* Builder::load(const std::string& file, bool* missing) {
     if (it == cache_.end()) {
         Loaded loaded;
         ContentError why;
-        if (const auto text = files_.read(file, why)) {
+        if (const auto* parsed = (kept_ ? *kept_ : own_).get(files_, file, why)) {
             loaded.exists = true;
-            std::vector<std::string> problems;
-            loaded.json = parseSceneJson(file, *text, problems);
-            for (auto& p : problems)
-                if (seen_.insert(p).second) problems_.push_back(std::move(p));
+            loaded.json = parsed->json ? &*parsed->json : nullptr;
+            for (const auto& p : parsed->problems)
+                if (seen_.insert(p).second) problems_.push_back(p);
         } else if (why.kind != ContentError::Kind::Missing) {
             // There, or named so that it may not be read: say why rather than "missing".
             loaded.exists = true;
@@ -257,7 +260,7 @@ const Json* Builder::load(const std::string& file, bool* missing) {
         it = cache_.emplace(file, std::move(loaded)).first;
     }
     if (missing) *missing = !it->second.exists;
-    return it->second.json ? &*it->second.json : nullptr;
+    return it->second.json;
 }
 
 // The name a prefab's paths start with: its root's own name, or for a prefab
@@ -795,14 +798,25 @@ std::string prefabFile(const std::string& prefab) {
     return file;
 }
 
+const ParsedSceneFiles::Parsed* ParsedSceneFiles::get(const ContentReader& files,
+                                                      const std::string& file, ContentError& why) {
+    if (const auto it = parsed_.find(file); it != parsed_.end()) return &it->second;
+    const auto text = files.read(file, why);
+    if (!text) return nullptr;
+    Parsed parsed;
+    parsed.json = parseSceneJson(file, *text, parsed.problems);
+    return &parsed_.emplace(file, std::move(parsed)).first->second;
+}
+
 std::unique_ptr<Scene> buildSceneFile(Engine& engine, const ContentReader& files,
-                                      const std::string& file, int buildIndex) {
-    return Builder(engine, files, file).buildScene(buildIndex);
+                                      const std::string& file, int buildIndex,
+                                      ParsedSceneFiles* kept) {
+    return Builder(engine, files, file, kept).buildScene(buildIndex);
 }
 
 std::unique_ptr<Scene> buildPrefabScene(Engine& engine, const ContentReader& files,
                                         const std::string& prefab, int buildIndex) {
-    return Builder(engine, files, prefabFile(prefab)).buildPrefab(prefab, buildIndex);
+    return Builder(engine, files, prefabFile(prefab), nullptr).buildPrefab(prefab, buildIndex);
 }
 
 }  // namespace rt

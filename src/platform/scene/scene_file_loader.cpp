@@ -111,7 +111,7 @@ std::unique_ptr<Scene> SceneFileLoader::build(Engine& engine, int buildIndex) {
                                 : "no scene for build index " + std::to_string(buildIndex)));
         throw SceneError(std::move(problems));
     }
-    return buildFile(engine, file, buildIndex);
+    return buildSceneFile(engine, *files_, file, buildIndex, &parsed_);
 }
 
 std::unique_ptr<Scene> SceneFileLoader::buildFile(Engine& engine, const std::string& file,

@@ -6,6 +6,7 @@
 
 #include "platform/core/content.h"
 #include "platform/core/scene_loader.h"
+#include "platform/scene/scene_builder.h"
 
 namespace rt {
 
@@ -51,6 +52,8 @@ class SceneFileLoader final : public SceneLoader {
     std::vector<bool> reserved_;      // build indices written as null
     std::vector<std::string> tableProblems_;
     bool hasTable_ = false;
+    // The game's own builds keep what they parse: scenes are visited again.
+    ParsedSceneFiles parsed_;
 };
 
 // Every scene of the table and every prefab of `content`: what the linter checks.

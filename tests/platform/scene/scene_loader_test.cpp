@@ -508,6 +508,68 @@ TEST_F(SceneTest, ASceneThatFailsLeavesTheCurrentSceneRunning) {
                               LogLevel::Error));
 }
 
+// Content that counts how often each file is read.
+class CountingContent final : public ContentReader {
+  public:
+    MemoryContent files;
+    mutable std::map<std::string, int, std::less<>> reads;
+
+    std::vector<std::string> list(std::string_view folder,
+                                  std::string_view extension) const override {
+        return files.list(folder, extension);
+    }
+    std::string where(std::string_view name) const override { return std::string(name); }
+
+  protected:
+    std::optional<std::string> fetch(const std::string& name, std::size_t limit, Amount,
+                                     ContentError& error) const override {
+        ++reads[name];
+        return files.read(name, error, limit);
+    }
+};
+
+// A scene visited again (the loading scene between every two stations) and a prefab that
+// several scenes place are parsed once; each build is whole and fresh, a malformed file
+// is reported at every try, and a file that was not there is looked for again.
+TEST_F(SceneTest, TheGamesBuildsParseEachFileOnceAndBuildAfreshEachTime) {
+    auto content = std::make_shared<CountingContent>();
+    content->files.set("scenes/scenes.jsonc",
+                       R"({"scenes": ["a.jsonc", "b.jsonc", "bad.jsonc", "late.jsonc"]})");
+    content->files.set("scenes/a.jsonc", R"({"objects": [{"name": "Pan", "prefab": "p"},
+                                                          {"name": "Solo", "BindTarget": {"tag": 3}}]})");
+    content->files.set("scenes/b.jsonc", R"({"objects": [{"name": "Pot", "prefab": "p"}]})");
+    content->files.set("scenes/prefabs/p.jsonc",
+                       R"({"name": "P", "position": [1, 2], "BindTarget": {"tag": 5}})");
+    content->files.set("scenes/bad.jsonc", R"({"objects": [)");
+    SceneFileLoader loader(content);
+
+    for (int visit = 0; visit < 3; ++visit) {
+        SCOPED_TRACE(visit);
+        auto a = loader.build(engine, 0);
+        EXPECT_EQ(component<BindTarget>(*a, "Pan").tag, 5);
+        EXPECT_EQ(component<BindTarget>(*a, "Solo").tag, 3);
+        EXPECT_EQ(a->findPath("Pan")->transform().localPosition().x, 1);
+        // What the last visit's scene was changed to is not what the next one starts from.
+        component<BindTarget>(*a, "Pan").tag = 99;
+        auto b = loader.build(engine, 1);
+        EXPECT_EQ(component<BindTarget>(*b, "Pot").tag, 5);
+        try {
+            loader.build(engine, 2);
+            ADD_FAILURE() << "built a malformed scene";
+        } catch (const SceneError& e) {
+            ASSERT_EQ(e.problems().size(), 1u);
+            EXPECT_THAT(e.problems()[0], testing::StartsWith("scenes/bad.jsonc: "));
+        }
+    }
+    for (const char* file :
+         {"scenes/a.jsonc", "scenes/b.jsonc", "scenes/prefabs/p.jsonc", "scenes/bad.jsonc"})
+        EXPECT_EQ(content->reads[file], 1) << file;
+
+    EXPECT_THROW(loader.build(engine, 3), SceneError);
+    content->files.set("scenes/late.jsonc", R"({"objects": [{"name": "Late"}]})");
+    EXPECT_NE(loader.build(engine, 3)->findPath("Late"), nullptr);
+}
+
 // The scene reader builds its document event by event; it must come out as the parser's
 // own document would, key order included, for every scene and prefab of the game and for a
 // few shapes the game's files lack.
