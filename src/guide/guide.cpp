@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "dragdrop/draggable_item.h"
@@ -58,13 +59,14 @@ bool answers(const rt::GameObject& target, std::string_view handler) {
 struct View {
     rt::Engine& engine;
     const rt::Camera* camera;
+    rt::PixelRect viewport;  // the camera's, when there is one
     const GuideBuffers& buffers;
 };
 
 // The object a press at `pixel` would go to, as the input module picks it; null when the
 // UI takes the press or nothing is there.
 const rt::GameObject* pickAt(const View& view, rt::Vec2 pixel) {
-    if (rt::hitTestUI(view.engine, pixel, view.buffers.canvases, view.camera).image) return nullptr;
+    if (view.buffers.ui.hit(pixel).image) return nullptr;
     if (!view.camera) return nullptr;
     const rt::Vec2 world = view.camera->screenToWorld(pixel).xy();
     const rt::GameObject* best = nullptr;
@@ -82,7 +84,7 @@ const rt::GameObject* pickAt(const View& view, rt::Vec2 pixel) {
 // Whether a finger can get there: things waiting off the view (a tray before it slides
 // in) are not there for a child.
 bool onView(const View& view, rt::Vec2 pixel) {
-    return view.camera && view.camera->viewport().contains(pixel);
+    return view.camera && view.viewport.contains(pixel);
 }
 
 // A trigger target of the item's kind that is on, or the one the item switches on itself
@@ -161,13 +163,14 @@ void gatherUnder(rt::GameObject& object, GuideBuffers& buffers) {
     for (int i = 0; i < object.childCount(); ++i) gatherUnder(*object.child(i), buffers);
 }
 
-void gather(rt::Engine& engine, GuideBuffers& buffers) {
+void gather(rt::Engine& engine, const rt::Camera* camera, GuideBuffers& buffers) {
     buffers.candidates.clear();
     buffers.pickables.clear();
     buffers.targets.clear();
     if (buffers.roles.empty())
         buffers.roles.resize(rt::TypeRegistry::instance().all().size(), kUnasked);
     rt::collectCanvases(engine, buffers.canvases);
+    buffers.ui.prepare(engine, buffers.canvases, camera);
     for (const auto& root : engine.keptScene().roots()) gatherUnder(*root, buffers);
     if (const rt::Scene* scene = engine.activeScene())
         for (const auto& root : scene->roots()) gatherUnder(*root, buffers);
@@ -230,6 +233,7 @@ void GuideBuffers::reserveFor(rt::Engine& engine) {
     candidates.reserve(room);
     pickables.reserve(room);
     targets.reserve(room);
+    ui.reserve(room);
     roles.resize(rt::TypeRegistry::instance().all().size(), kUnasked);
 }
 
@@ -254,14 +258,20 @@ std::span<const GuideAction> findActions(rt::Engine& engine, GuideBuffers& buffe
         return a;
     };
     const bool locked = SettingHandler::isDrag;
-    gather(engine, buffers);
-    const View view{engine, rt::Camera::main(engine), buffers};
+    const rt::Camera* camera = rt::Camera::main(engine);
+    gather(engine, camera, buffers);
+    const View view{engine, camera, camera ? camera->viewport() : rt::PixelRect{}, buffers};
 
     for (rt::GameObject* candidate : buffers.candidates) {
         rt::GameObject& object = *candidate;
+        // Where a finger would press it, worked out once for every way it is offered.
+        std::optional<rt::Vec2> point;
+        const auto touchAt = [&] {
+            if (!point) point = touchPoint(engine, object);
+            return *point;
+        };
         if (auto* button = object.getComponent<rt::UIButton>()) {
-            const rt::UIHit hit =
-                rt::hitTestUI(engine, touchPoint(engine, object), buffers.canvases, view.camera);
+            const rt::UIHit hit = buffers.ui.hit(touchAt());
             if (hit.button == button && hit.buttonTakesPress()) {
                 GuideAction& a = next();
                 a.kind = GuideAction::Kind::Click;
@@ -276,7 +286,7 @@ std::span<const GuideAction> findActions(rt::Engine& engine, GuideBuffers& buffe
 
         if (auto* tap = object.getComponent<MyButton>(); tap && tap->isActiveAndEnabled()) {
             const rt::GameObject* target = tap->targetObject.get();
-            const rt::Vec2 at = touchPoint(engine, object);
+            const rt::Vec2 at = touchAt();
             if (target && !target->isDestroyed() && answers(*target, tap->methodName) &&
                 onView(view, at) && pickAt(view, at) == &object) {
                 GuideAction& a = next();
@@ -293,7 +303,7 @@ std::span<const GuideAction> findActions(rt::Engine& engine, GuideBuffers& buffe
         if (auto* item = object.getComponent<DraggableItem>();
             item && item->isActiveAndEnabled() && !rt::tween::carried(object)) {
             rt::GameObject* target = targetFor(view, *item);
-            const rt::Vec2 at = touchPoint(engine, object);
+            const rt::Vec2 at = touchAt();
             if (target && onView(view, at) && onView(view, touchPoint(engine, *target)) &&
                 pickAt(view, at) == &object) {
                 GuideAction& a = next();

@@ -7,6 +7,7 @@
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 #include "platform/input/touch_point.h"
+#include "platform/render/ui.h"
 
 namespace rt {
 class Canvas;
@@ -62,6 +63,8 @@ struct GuideBuffers {
     };
     std::vector<Pickable> pickables;       // enabled colliders, for what a press would pick
     std::vector<rt::GameObject*> targets;  // active drop targets with an enabled collider
+    // Where a press would land on the canvases, for every point one ask tests.
+    rt::UIHitTester ui;
     // What the walk makes of each registered component type, by its tag's index (0: not
     // asked yet): a type is what it is for the whole run.
     std::vector<unsigned char> roles;

@@ -78,14 +78,28 @@ Vec2 UIImage::localSize(const ImageCatalog& catalog) const {
     return catalog.pixelSize(image);
 }
 
+namespace {
+// The image's unit square in canvas units.
+Affine2 unitToCanvas(const UIImage& image, const Canvas& canvas, const ImageCatalog& catalog) {
+    return Canvas::elementToCanvas(image.transform(), canvas.transform(), false) *
+           pivotRect(image.localSize(catalog), image.pivot);
+}
+
+bool isFlat(const Affine2& m) {
+    return m.a * m.d - m.b * m.c == 0;
+}
+
+bool inUnitSquare(Vec2 unit) {
+    return unit.x >= 0 && unit.x <= 1 && unit.y >= 0 && unit.y <= 1;
+}
+}  // namespace
+
 bool UIImage::containsCanvasPoint(Vec2 canvasPoint, const Canvas& canvas,
                                   const ImageCatalog& catalog) const {
     if (wholeWindow) return true;
-    const Affine2 toCanvas = Canvas::elementToCanvas(transform(), canvas.transform(), false) *
-                             pivotRect(localSize(catalog), pivot);
-    if (toCanvas.a * toCanvas.d - toCanvas.b * toCanvas.c == 0) return false;
-    const Vec2 unit = toCanvas.inverse().apply(canvasPoint);
-    return unit.x >= 0 && unit.x <= 1 && unit.y >= 0 && unit.y <= 1;
+    const Affine2 toCanvas = unitToCanvas(*this, canvas, catalog);
+    if (isFlat(toCanvas)) return false;
+    return inUnitSquare(toCanvas.inverse().apply(canvasPoint));
 }
 
 bool UIImage::containsScreenPoint(Vec2 screenPixel) const {
@@ -197,6 +211,42 @@ UIHit hitTestUI(Engine& engine, Vec2 screenPixel, std::span<Canvas* const> canva
         hit.button = owningButton(hit.image->gameObject(), canvas->gameObject());
     }
     return hit;
+}
+
+void UIHitTester::prepare(Engine& engine, std::span<Canvas* const> canvases, const Camera* camera) {
+    layers_.clear();
+    targets_.clear();
+    const ImageCatalog& catalog = engine.module<ImageCatalog>();
+    for (Canvas* canvas : canvases) {
+        Layer& layer = layers_.emplace_back(Layer{canvas->placement(camera), targets_.size(), 0});
+        auto take = [&](GameObject& object) {
+            UIImage* image = object.getComponent<UIImage>();
+            if (!image || !image->enabled() || !image->raycastTarget) return;
+            Target target{image, nullptr, {}, image->wholeWindow, false};
+            if (!target.whole) {
+                const Affine2 toCanvas = unitToCanvas(*image, *canvas, catalog);
+                target.flat = isFlat(toCanvas);
+                target.fromCanvas = toCanvas.inverse();
+            }
+            target.button = owningButton(object, Canvas::of(object)->gameObject());
+            targets_.push_back(target);
+        };
+        visitElements(canvas->gameObject(), *canvas, take);
+        layer.end = targets_.size();
+    }
+}
+
+UIHit UIHitTester::hit(Vec2 screenPixel) const {
+    const Target* top = nullptr;
+    for (const Layer& layer : layers_) {
+        const Vec2 point = layer.placement.toCanvas(screenPixel);
+        for (std::size_t i = layer.first; i < layer.end; ++i) {
+            const Target& t = targets_[i];
+            // Later in draw order is on top: keep the last image hit.
+            if (t.whole || (!t.flat && inUnitSquare(t.fromCanvas.apply(point)))) top = &t;
+        }
+    }
+    return top ? UIHit{top->image, top->button} : UIHit{};
 }
 
 }  // namespace rt

@@ -125,4 +125,34 @@ UIHit hitTestUI(Engine& engine, Vec2 screenPixel, std::vector<Canvas*>& scratch)
 UIHit hitTestUI(Engine& engine, Vec2 screenPixel, std::span<Canvas* const> canvases,
                 const Camera* camera);
 
+// Many hit tests of one unchanged moment (the guide asks where each of a scene's buttons
+// and items would be pressed): each canvas's placement and each image's rectangle are
+// worked out once, in one walk, and every test gives what hitTestUI gives then. Valid
+// until anything moves, shows, hides or goes; it keeps its room between moments.
+class UIHitTester {
+  public:
+    void prepare(Engine& engine, std::span<Canvas* const> canvases, const Camera* camera);
+    UIHit hit(Vec2 screenPixel) const;
+    // Room for this many objects' images and canvases, so preparing allocates nothing.
+    void reserve(std::size_t objects) {
+        layers_.reserve(objects);
+        targets_.reserve(objects);
+    }
+
+  private:
+    struct Target {
+        UIImage* image;
+        UIButton* button;    // the one a hit on it gives
+        Affine2 fromCanvas;  // canvas units → the image's unit square
+        bool whole;          // the whole window catches it
+        bool flat;           // no area: nothing hits it
+    };
+    struct Layer {
+        CanvasPlacement placement;
+        std::size_t first, end;  // its targets
+    };
+    std::vector<Layer> layers_;
+    std::vector<Target> targets_;
+};
+
 }  // namespace rt

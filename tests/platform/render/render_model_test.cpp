@@ -432,6 +432,72 @@ TEST_F(RenderModelTest, AWholeWindowImageCoversTheWindowAndTakesItsTouches) {
     }
 }
 
+// The guide tests many points of one moment through a hit tester prepared once: at every
+// point it must give what a hit test of its own gives, over overlapping canvases, a nested
+// one, turned and scaled images, an image with no area, images that catch nothing, an
+// inactive branch, a whole-window dim and buttons above the images they own.
+TEST_F(RenderModelTest, APreparedHitTesterGivesWhatEachHitTestGives) {
+    camera->setAspect(2);
+    engine.module<Screen>().resize(1300, 600);
+    GameObject& back = engine.createObject("Back", *scene);
+    back.addComponent<Canvas>().referenceResolution = {1000, 500};
+    GameObject& front = engine.createObject("Front", *scene);
+    Canvas& frontCanvas = front.addComponent<Canvas>();
+    frontCanvas.referenceResolution = {800, 400};
+    frontCanvas.sortingOrder = 2;
+
+    UIImage& board = uiImage("board", back);
+    board.size = {600, 300};
+    board.gameObject().addComponent<UIButton>();
+    UIImage& turned = uiImage("turned", board.gameObject());
+    turned.size = {200, 80};
+    turned.transform().setLocalEulerAngles({0, 0, 30});
+    turned.transform().setLocalScale({1.5f, 0.5f, 1});
+    turned.transform().setLocalPosition({120, -40, 0});
+    turned.pivot = {0.2f, 0.9f};
+    UIImage& flat = uiImage("flat", back);
+    flat.size = {400, 100};
+    flat.transform().setLocalScale({0, 1, 1});
+    UIImage& deaf = uiImage("deaf", back);
+    deaf.size = {900, 400};
+    deaf.raycastTarget = false;
+    UIImage& off = uiImage("off", back);
+    off.size = {900, 400};
+    off.setEnabled(false);
+    GameObject& hidden = engine.createObject("Hidden", *scene, &back);
+    uiImage("inHidden", hidden).size = {900, 400};
+    hidden.setActive(false);
+    GameObject& nested = engine.createObject("Nested", *scene, &back);
+    nested.addComponent<Canvas>().referenceResolution = {500, 250};
+    uiImage("inNested", nested).size = {300, 100};
+    UIImage& chip = uiImage("chip", front);
+    chip.size = {150, 150};
+    chip.transform().setLocalPosition({-200, 60, 0});
+    UIImage& label = uiImage("label", chip.gameObject());
+    label.size = {60, 40};
+    chip.gameObject().addComponent<UIButton>();
+
+    std::vector<Canvas*> canvases;
+    for (const bool dim : {false, true}) {
+        SCOPED_TRACE(dim ? "with a whole-window dim" : "without");
+        if (dim) uiImage("dim", front).wholeWindow = true;
+        collectCanvases(engine, canvases);
+        ASSERT_GE(canvases.size(), 3u);
+        UIHitTester tester;
+        tester.prepare(engine, canvases, camera);
+        int hits = 0;
+        for (float x = -20; x <= 1320; x += 7.5f)
+            for (float y = -20; y <= 620; y += 6.5f) {
+                const UIHit want = hitTestUI(engine, {x, y}, canvases, camera);
+                const UIHit got = tester.hit({x, y});
+                ASSERT_EQ(got.image, want.image) << x << ", " << y;
+                ASSERT_EQ(got.button, want.button) << x << ", " << y;
+                hits += want.image != nullptr;
+            }
+        EXPECT_GT(hits, 100) << "the points reach the images";
+    }
+}
+
 TEST_F(RenderModelTest, TheFeedbackPoseIsDrawnOverTheAnimatorPose) {
     Sprite& s = sprite("button", 0);
     s.transform().pose().scale = {2, 2};
