@@ -71,11 +71,15 @@ float StartBudget::batchPeak(int block) const {
     return peak + batchBlocks_[static_cast<size_t>(block)];
 }
 
+void StartBudget::addUpBatchPeaks() {
+    for (int k = 0; k < kBlocks; ++k) batchPeaks_[static_cast<size_t>(k)] = batchPeak(k);
+}
+
 float StartBudget::scaleThatFits() const {
     float scale = 1;
     for (int k = 0; k < kBlocks; ++k) {
-        const float batch = batchPeak(k);
         const auto i = static_cast<size_t>(k);
+        const float batch = batchPeaks_[i];
         if (batch > 0)
             scale = std::min(scale, std::max(0.0f, kCeiling - loops_[i] - older_[i]) / batch);
     }
@@ -88,7 +92,7 @@ float StartBudget::giveWay(float batchScale) const {
         const auto i = static_cast<size_t>(k);
         if (older_[i] <= 0) continue;
         way = std::min(
-            way, std::max(0.0f, kCeiling - loops_[i] - batchScale * batchPeak(k)) / older_[i]);
+            way, std::max(0.0f, kCeiling - loops_[i] - batchScale * batchPeaks_[i]) / older_[i]);
     }
     return way;
 }
@@ -103,6 +107,7 @@ std::span<const StartBudget::Change> StartBudget::start(VoiceId voice, const Cli
     voices_.push_back({voice, levels, gain, 1.0f, now, loop, true});
     if (!loop && !levels->samples.empty()) addToBatch(voices_.back(), 1);
     addUpTheRest(now);
+    addUpBatchPeaks();
 
     const float batchScale = std::max(kFloor, scaleThatFits());
     const float olderScale = batchScale > kFloor ? 1.0f : giveWay(batchScale);
@@ -122,8 +127,8 @@ std::span<const StartBudget::Change> StartBudget::start(VoiceId voice, const Cli
     loudestAhead_ = 0;
     for (int k = 0; k < kBlocks; ++k) {
         const auto i = static_cast<size_t>(k);
-        loudestAhead_ =
-            std::max(loudestAhead_, loops_[i] + olderScale * older_[i] + batchScale * batchPeak(k));
+        loudestAhead_ = std::max(loudestAhead_,
+                                 loops_[i] + olderScale * older_[i] + batchScale * batchPeaks_[i]);
     }
     return changes_;
 }

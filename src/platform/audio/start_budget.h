@@ -72,6 +72,8 @@ class StartBudget {
     // The bound of the loops and of what sounded before the batch, at each block.
     void addUpTheRest(double now);
     float batchPeak(int block) const;
+    // Each block's batch peak, once a start for all that it works out (batchPeaks_).
+    void addUpBatchPeaks();
     float scaleThatFits() const;
     float giveWay(float batchScale) const;
 
@@ -80,7 +82,7 @@ class StartBudget {
     std::vector<float> batch_;  // the batch's sum per grid point, as asked
     // Per block of the horizon: the loops', the older one-shots' and the bound of a batch
     // clip kept without its samples.
-    std::array<float, kBlocks> loops_{}, older_{}, batchBlocks_{};
+    std::array<float, kBlocks> loops_{}, older_{}, batchBlocks_{}, batchPeaks_{};
     int batchPoints_ = 0;
     float loudestAhead_ = 0;
 };
