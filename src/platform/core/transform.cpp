@@ -10,9 +10,16 @@
 
 namespace rt {
 
+const Affine2& Transform::localMatrix() const {
+    if (!localKnown_) {
+        local_ = Affine2::trs(localPosition_.xy(), localEuler_.z, {localScale_.x, localScale_.y});
+        localKnown_ = true;
+    }
+    return local_;
+}
+
 Affine2 Transform::localToWorld() const {
-    const Affine2 local =
-        Affine2::trs(localPosition_.xy(), localEuler_.z, {localScale_.x, localScale_.y});
+    const Affine2& local = localMatrix();
     return parent_ ? parent_->localToWorld() * local : local;
 }
 
@@ -37,11 +44,11 @@ Vec3 Transform::position() const {
 
 void Transform::setPosition(Vec3 world) {
     if (!parent_) {
-        localPosition_ = world;
+        setLocalPosition(world);
         return;
     }
     const Vec2 p = parent_->localToWorld().inverse().apply(world.xy());
-    localPosition_ = {p.x, p.y, world.z - parent_->position().z};
+    setLocalPosition({p.x, p.y, world.z - parent_->position().z});
 }
 
 Vec3 Transform::eulerAngles() const {
@@ -49,7 +56,7 @@ Vec3 Transform::eulerAngles() const {
 }
 
 void Transform::setEulerAngles(Vec3 world) {
-    localEuler_ = parent_ ? world - parent_->eulerAngles() : world;
+    setLocalEulerAngles(parent_ ? world - parent_->eulerAngles() : world);
 }
 
 Vec3 Transform::lossyScale() const {
@@ -118,8 +125,8 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
         setPosition(worldPos);
         setEulerAngles(worldEuler);
         const Vec3 ps = parent ? parent->lossyScale() : Vec3{1, 1, 1};
-        localScale_ = {ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
-                       ps.z != 0 ? worldScale.z / ps.z : 0};
+        setLocalScale({ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                       ps.z != 0 ? worldScale.z / ps.z : 0});
     }
 
     const bool nowActive = owner_->activeInHierarchy();

@@ -40,11 +40,20 @@ class Transform {
     GameObject& gameObject() const { return *owner_; }
 
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        localKnown_ = false;
+    }
     Vec3 localEulerAngles() const { return localEuler_; }
-    void setLocalEulerAngles(Vec3 e) { localEuler_ = e; }
+    void setLocalEulerAngles(Vec3 e) {
+        localEuler_ = e;
+        localKnown_ = false;
+    }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        localKnown_ = false;
+    }
 
     // World-space values, through every parent.
     Vec3 position() const;
@@ -94,6 +103,9 @@ class Transform {
     friend class Scene;
 
     static void moveToScene(GameObject& object, Scene& scene);
+    // The local pose's matrix, kept until the pose is set again: the world matrices of an
+    // object and its children are asked for many times a frame (physics, touch, the guide).
+    const Affine2& localMatrix() const;
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -105,6 +117,8 @@ class Transform {
     Pose feel_;
     float shadow_ = 0;
     bool front_ = false;
+    mutable Affine2 local_;
+    mutable bool localKnown_ = false;
 };
 
 }  // namespace rt

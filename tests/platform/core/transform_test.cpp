@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "platform/core/engine.h"
 
 namespace {
@@ -46,6 +49,64 @@ TEST(Transform, ReparentingKeepsTheWorldPlacementAndMovesScenes) {
     EXPECT_EQ(box.child(0), &cake);
     EXPECT_THROW(box.transform().child(1), std::out_of_range);
     EXPECT_THROW(box.transform().setParent(&cake.transform()), std::logic_error);
+}
+
+// The local matrix is kept between asks: every way of changing the pose must drop it, so
+// the world matrix always equals one worked out afresh from the pose as it stands.
+TEST(Transform, TheWorldMatrixFollowsEveryWayThePoseIsSet) {
+    rt::Engine engine;
+    rt::Scene& scene = engine.createEmptyScene(0, "code");
+    rt::GameObject& tray = engine.createObject("Tray", scene);
+    rt::GameObject& other = engine.createObject("Other", scene);
+    rt::GameObject& egg = engine.createObject("Egg", scene, &tray);
+    other.transform().setLocalPosition({-4, 2, 0});
+    other.transform().setLocalEulerAngles({0, 0, -20});
+    other.transform().setLocalScale({1.5f, 0.5f, 1});
+    rt::Transform& t = egg.transform();
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"local position",
+         [&] {
+             t.setLocalPosition({1, 2, 0});
+         }},
+        {"local angles",
+         [&] {
+             t.setLocalEulerAngles({0, 0, 45});
+         }},
+        {"local scale",
+         [&] {
+             t.setLocalScale({2, 3, 1});
+         }},
+        {"world position",
+         [&] {
+             t.setPosition({-1, 5, 0});
+         }},
+        {"world angles",
+         [&] {
+             t.setEulerAngles({0, 0, 100});
+         }},
+        {"parent's pose",
+         [&] {
+             tray.transform().setLocalEulerAngles({0, 0, 15});
+         }},
+        {"a new parent, keeping the world", [&] { t.setParent(&other.transform()); }},
+        {"a new parent, keeping the local", [&] { t.setParent(&tray.transform(), false); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        (void)t.localToWorld();  // asked before the change, so a kept matrix would be stale
+        change();
+        const rt::Affine2 local = rt::Affine2::trs(t.localPosition().xy(), t.localEulerAngles().z,
+                                                   {t.localScale().x, t.localScale().y});
+        const rt::Affine2 want = t.parent()->localToWorld() * local;
+        const rt::Affine2 got = t.localToWorld();
+        for (const auto& [g, w] : {std::pair{got.a, want.a},
+                                   {got.b, want.b},
+                                   {got.c, want.c},
+                                   {got.d, want.d},
+                                   {got.tx, want.tx},
+                                   {got.ty, want.ty}})
+            EXPECT_EQ(g, w);
+    }
 }
 
 }  // namespace
