@@ -1,8 +1,9 @@
 // Each target hands its bytes to the reader the game uses for that kind of file, on the same
 // road the game takes: a scene file and a prefab are parsed and built with validation, the
-// scene table is looked up, a sound or a picture is decoded, the sprite manifest and an
-// animation clip are read through the content reader into the engine's catalogue and clip
-// library, a script is parsed, and the settings file is read, salvaged and written back.
+// scene table is looked up, a sound or a picture is decoded (a palette page row by row too),
+// the sprite manifest and an animation clip are read through the content reader into the
+// engine's catalogue and clip library, a script is parsed, and the settings file is read,
+// salvaged and written back.
 #include "fuzz_targets.h"
 
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "app/script.h"
 #include "platform/backends/common/wav_file.h"
 #include "platform/backends/gles2/image_file.h"
+#include "platform/backends/gles2/palette_rows.h"
 #include "platform/core/content.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -58,6 +60,9 @@ void wav(Input in) {
 void png(Input in) {
     std::string why;
     (void)rt::decodePng(in, "fuzzed.png", &why);
+    // A page shrunk as it decodes is read a row at a time from its palette.
+    if (auto rows = rt::PaletteRows::open(in))
+        for (int y = 0; y < rows->height(); ++y) (void)rows->row(y);
 }
 
 void manifest(Input in) {

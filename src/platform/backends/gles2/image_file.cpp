@@ -136,11 +136,29 @@ bool writePng(const std::filesystem::path& file, const Image& image) {
                           image.width * 4) != 0;
 }
 
+std::string PngFileLoader::fileOf(std::string_view name) const {
+    return "sprites/" + std::string(name) + ".png";
+}
+
+std::optional<Image> PngFileLoader::operator()(std::string_view name, std::string& why) const {
+    return readPng(*cooked, fileOf(name), &why);
+}
+
 ImageLoader pngLoader(std::shared_ptr<const ContentReader> cooked) {
-    return [cooked = std::move(cooked)](std::string_view name,
-                                        std::string& why) -> std::optional<Image> {
-        return readPng(*cooked, "sprites/" + std::string(name) + ".png", &why);
-    };
+    return PngFileLoader{std::move(cooked)};
+}
+
+std::uint8_t* inflateZlib(std::span<const unsigned char> data, std::size_t expected,
+                          std::size_t& size) {
+    constexpr auto kMost = static_cast<std::size_t>(std::numeric_limits<int>::max());
+    size = 0;
+    if (data.size() > kMost || expected > kMost) return nullptr;
+    int length = 0;
+    char* out = stbi_zlib_decode_malloc_guesssize_headerflag(
+        reinterpret_cast<const char*>(data.data()), static_cast<int>(data.size()),
+        static_cast<int>(expected), &length, 1);
+    if (out) size = static_cast<std::size_t>(length);
+    return reinterpret_cast<std::uint8_t*>(out);
 }
 
 }  // namespace rt

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -29,7 +31,18 @@ std::optional<Image> decodePng(std::span<const unsigned char> bytes, std::string
 // Writes RGBA8 pixels as a PNG; false when the file cannot be written.
 bool writePng(const std::filesystem::path& file, const Image& image);
 
-// The game's loader: image "a/b" is the cooked content's sprites/a/b.png.
+// The game's loader: image "a/b" is the cooked content's sprites/a/b.png. A class, so that
+// a loader that shrinks what it loads can tell it is one and read the files itself.
+struct PngFileLoader {
+    std::shared_ptr<const ContentReader> cooked;
+    std::string fileOf(std::string_view name) const;
+    std::optional<Image> operator()(std::string_view name, std::string& why) const;
+};
 ImageLoader pngLoader(std::shared_ptr<const ContentReader> cooked);
+
+// Inflates zlib data (a PNG's image data, joined) into a buffer of at least `expected`
+// bytes made with malloc, with what it holds in `size`; nothing when the data is damaged.
+std::uint8_t* inflateZlib(std::span<const unsigned char> data, std::size_t expected,
+                          std::size_t& size);
 
 }  // namespace rt

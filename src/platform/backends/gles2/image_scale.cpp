@@ -9,10 +9,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
+#include <string>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "platform/backends/gles2/image_file.h"
+#include "platform/backends/gles2/palette_rows.h"
+#include "platform/core/content.h"
 
 namespace rt {
 
@@ -131,22 +137,19 @@ float textureScaleFor(int lines) {
     return std::clamp(static_cast<float>(lines) / kCookedLines, 0.5f, 1.0f);
 }
 
-Image shrink(Image image, int width, int height) {
-    if (!image.premultiplied) premultiply(image);
-    // Below a half a span would cover more than three pixels; such a shrink goes in halves.
-    width = std::clamp(width, std::max(1, (image.width + 1) / 2), image.width);
-    height = std::clamp(height, std::max(1, (image.height + 1) / 2), image.height);
-    if (width == image.width && height == image.height) return image;
-    if (image.width < kTaps || image.height < kTaps) return image;
+namespace {
 
-    const std::vector<Taps> cols = tapsOf(image.width, width), rows = tapsOf(image.height, height);
+// The shrink itself, from the premultiplied rows `rowAt` gives (each asked for once, top
+// down, and read before the next is asked for) to `width` × `height`.
+template <class RowAt>
+Image shrinkRows(int fromWidth, int fromHeight, int width, int height, RowAt rowAt) {
+    const std::vector<Taps> cols = tapsOf(fromWidth, width), rows = tapsOf(fromHeight, height);
     Image out;
     out.width = width;
     out.height = height;
     out.premultiplied = true;
     const std::size_t rowFloats = static_cast<std::size_t>(width) * 4;
     out.rgba.resize(rowFloats * static_cast<std::size_t>(height));
-    const std::size_t srcRow = static_cast<std::size_t>(image.width) * 4;
     // The three source rows of an output row, resampled across; neighbouring output rows
     // share source rows, so each is resampled about once.
     std::vector<float> lines(rowFloats * kTaps);
@@ -158,8 +161,7 @@ Image shrink(Image image, int width, int height) {
             const int r = t.first + i;
             const std::size_t slot = static_cast<std::size_t>(r % kTaps);
             if (held[slot] != r) {
-                across(&image.rgba[static_cast<std::size_t>(r) * srcRow], cols,
-                       &lines[slot * rowFloats]);
+                across(rowAt(r), cols, &lines[slot * rowFloats]);
                 held[slot] = r;
             }
             line[i] = &lines[slot * rowFloats];
@@ -169,16 +171,60 @@ Image shrink(Image image, int width, int height) {
     return out;
 }
 
+// What `width` × `height` shrinks to at `scale`: never below a half (smaller goes in
+// halves), never above the image; false when that leaves it as it is.
+bool shrunkSize(int width, int height, int& toWidth, int& toHeight) {
+    toWidth = std::clamp(toWidth, std::max(1, (width + 1) / 2), width);
+    toHeight = std::clamp(toHeight, std::max(1, (height + 1) / 2), height);
+    return !(toWidth == width && toHeight == height) && width >= kTaps && height >= kTaps;
+}
+
+int scaled(int size, float scale) {
+    return std::max(1, static_cast<int>(std::lround(static_cast<double>(size) * scale)));
+}
+
+// A cooked PNG shrunk as it decodes: a palette page row by row from its palette, anything
+// else decoded whole first.
+std::optional<Image> shrunkPng(const PngFileLoader& png, std::string_view name, float scale,
+                               std::string& why) {
+    const std::string file = png.fileOf(name);
+    ContentError error;
+    const auto bytes = png.cooked->read(file, error, static_cast<std::size_t>(kMaxPngFileBytes));
+    if (!bytes) return png(name, why);  // says why as the loader does
+    const std::span data(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size());
+    if (auto rows = PaletteRows::open(data)) {
+        int w = scaled(rows->width(), scale), h = scaled(rows->height(), scale);
+        if (shrunkSize(rows->width(), rows->height(), w, h))
+            return shrinkRows(rows->width(), rows->height(), w, h,
+                              [&](int r) { return rows->row(r); });
+    }
+    std::optional<Image> image = decodePng(data, png.cooked->where(file), &why);
+    if (!image || !image->valid()) return image;
+    const int w = scaled(image->width, scale), h = scaled(image->height, scale);
+    return shrink(std::move(*image), w, h);
+}
+
+}  // namespace
+
+Image shrink(Image image, int width, int height) {
+    if (!image.premultiplied) premultiply(image);
+    if (!shrunkSize(image.width, image.height, width, height)) return image;
+    const std::size_t srcRow = static_cast<std::size_t>(image.width) * 4;
+    return shrinkRows(image.width, image.height, width, height,
+                      [&](int r) { return &image.rgba[static_cast<std::size_t>(r) * srcRow]; });
+}
+
 ImageLoader scaledLoader(ImageLoader loader, float scale) {
     if (!(scale < 1.0f)) return loader;
+    if (const PngFileLoader* png = loader.target<PngFileLoader>())
+        return [png = *png, scale](std::string_view name, std::string& why) {
+            return shrunkPng(png, name, scale, why);
+        };
     return [loader = std::move(loader), scale](std::string_view name,
                                                std::string& why) -> std::optional<Image> {
         std::optional<Image> image = loader(name, why);
         if (!image || !image->valid()) return image;
-        const int w =
-            std::max(1, static_cast<int>(std::lround(static_cast<double>(image->width) * scale)));
-        const int h =
-            std::max(1, static_cast<int>(std::lround(static_cast<double>(image->height) * scale)));
+        const int w = scaled(image->width, scale), h = scaled(image->height, scale);
         return shrink(std::move(*image), w, h);
     };
 }

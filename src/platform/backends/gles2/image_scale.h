@@ -18,7 +18,8 @@ float textureScaleFor(int lines);
 Image shrink(Image image, int width, int height);
 
 // A loader that shrinks what `loader` decodes by `scale` (premultiplied; a scale of 1 or
-// more passes it on as it is).
+// more passes it on as it is). The game's own PNG loader's palette pages are shrunk as they
+// decode, a row at a time, with the same bytes as decoded whole and then shrunk.
 ImageLoader scaledLoader(ImageLoader loader, float scale);
 
 }  // namespace rt
