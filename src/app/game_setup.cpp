@@ -1,18 +1,16 @@
+// Wiring the game for a window or a picture: settings and analytics in the player's data
+// folder, the desktop's device and the ads.
 #include "app/game_setup.h"
 
 #include <cstdio>
 #include <exception>
 
 #include "platform/backends/common/test_ads.h"
-#include "platform/backends/rwops/rw_content.h"
 #include "platform/backends/sdl/desktop_device.h"
-#include "platform/backends/sdl/program_dir.h"
 #include "platform/backends/sdl/user_data_folder.h"
 #include "platform/core/engine.h"
 #include "platform/render/image_catalog.h"
 #include "platform/scene/content_folders.h"
-#include "platform/scene/scene_builder.h"
-#include "platform/scene/scene_file_loader.h"
 #include "platform/services/json_lines_analytics.h"
 #include "platform/services/no_ads.h"
 #include "platform/services/settings.h"
@@ -20,59 +18,6 @@
 #include "platform/services/user_data_dir.h"
 
 namespace game {
-
-namespace {
-// Taken while the program loads, before main() runs.
-const std::chrono::steady_clock::time_point gStart = std::chrono::steady_clock::now();
-}  // namespace
-
-std::chrono::steady_clock::time_point processStart() {
-    return gStart;
-}
-
-double secondsSinceStart() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - gStart).count();
-}
-
-AssetDirs assetDirs(const std::optional<std::filesystem::path>& assets) {
-#if defined(__ANDROID__)
-    // On a phone the content is the APK's assets, which the content reader opens from an
-    // empty root; there is no program folder to look beside.
-    if (!assets) return {};
-#endif
-    return locateContent(assets, rt::programDirectory());
-}
-
-GameContent openContent(const AssetDirs& dirs) {
-    GameContent content;
-    content.source = std::make_shared<rt::RwContent>(dirs.source);
-    content.cooked =
-        dirs.cooked == dirs.source ? content.source : std::make_shared<rt::RwContent>(dirs.cooked);
-    return content;
-}
-
-std::optional<std::string> missingScene(const AssetDirs& dirs, int scene) {
-    const auto source = std::make_shared<rt::RwContent>(dirs.source);
-    const std::string table = source->where(rt::kSceneTableFile);
-    if (!source->exists(rt::kSceneTableFile))
-        return "there is no scene table: " + table +
-               " is missing (the game's scenes have not been written yet?)";
-    rt::SceneFileLoader loader(source);
-    // A table that does not read says why, rather than seeming to list no scenes.
-    if (!loader.tableProblems().empty()) {
-        std::string why = "the scene table " + table + " cannot be used:";
-        for (const std::string& problem : loader.tableProblems()) why += "\n  " + problem;
-        return why;
-    }
-    const std::string file = loader.sceneFile(scene);
-    if (file.empty())
-        return "build index " + std::to_string(scene) + " has no scene in " + table +
-               " (it lists " + std::to_string(loader.sceneCount()) + ")";
-    if (!source->exists(file))
-        return "scene " + std::to_string(scene) + " is " + source->where(file) +
-               ", which is missing";
-    return std::nullopt;
-}
 
 rt::ScreenOverlay* Wiring::overlay() const {
     return testAds;
@@ -123,14 +68,6 @@ Wiring wireGame(rt::Engine& engine, const AppOptions& options, const GameContent
     return w;
 }
 
-bool sceneCanStart(const AssetDirs& dirs, int scene) {
-    if (auto missing = missingScene(dirs, scene)) {
-        std::fprintf(stderr, "tinybakery: cannot start: %s\n", missing->c_str());
-        return false;
-    }
-    return true;
-}
-
 bool wireGameOrSay(rt::Engine& engine, const AppOptions& options, const GameContent& content,
                    Wiring& wiring) {
     try {
@@ -140,15 +77,6 @@ bool wireGameOrSay(rt::Engine& engine, const AppOptions& options, const GameCont
         std::fprintf(stderr, "tinybakery: cannot start: %s\n", e.what());
         return false;
     }
-}
-
-bool startFirstScene(rt::Engine& engine, int scene) {
-    engine.loadScene(scene);
-    engine.frame(0);
-    if (engine.activeSceneIndex() == scene) return true;
-    std::fprintf(stderr, "tinybakery: scene %d could not be started; the log above says why\n",
-                 scene);
-    return false;
 }
 
 }  // namespace game

@@ -29,6 +29,12 @@ AssetDirs assetDirs(const std::optional<std::filesystem::path>& assets);
 // when its scene file is there.
 std::optional<std::string> missingScene(const AssetDirs& dirs, int scene);
 
+// The store of the files below a folder, and the folder of the running program: the window's
+// game reads through SDL_RWops, as a phone reads its assets (content_store_rw.cpp), the
+// headless game with the system's own calls (content_store_files.cpp).
+std::shared_ptr<const rt::ContentReader> contentStore(const std::filesystem::path& root);
+std::filesystem::path programFolder();
+
 // The readers of the content the dirs name: one store when both are one folder.
 struct GameContent {
     std::shared_ptr<const rt::ContentReader> source;

@@ -2,18 +2,29 @@
 // command line, as SDL's Android activity loads libmain.so, so the desktop plays the library a
 // phone plays. The library is looked for beside this program (a build tree), then in
 // ../lib/games/tinybakery (an installed game, from any prefix); nothing of this machine is
-// built in.
+// built in. A headless run takes the library's headless build when it lies beside this program.
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 constexpr const char* kLibrary = "libtinybakery.so";
+// The same game without its window and picture modes, and without SDL, OpenGL ES and OpenAL:
+// a headless run loads it when it is there (a build tree), so its start does not load and
+// bind the fifty libraries a window needs.
+constexpr const char* kHeadlessLibrary = "libtinybakery_headless.so";
 constexpr const char* kEntry = "SDL_main";
+
+bool asksForHeadless(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--headless") return true;
+    return false;
+}
 
 std::string programFolder() {
     std::vector<char> path(4096);
@@ -28,9 +39,12 @@ std::string programFolder() {
 
 int main(int argc, char** argv) {
     const std::string folder = programFolder();
+    std::vector<std::string> candidates;
+    if (asksForHeadless(argc, argv)) candidates.push_back(folder + "/" + kHeadlessLibrary);
+    candidates.push_back(folder + "/" + kLibrary);
+    candidates.push_back(folder + "/../lib/games/tinybakery/" + kLibrary);
     std::string tried;
-    for (const std::string& candidate :
-         {folder + "/" + kLibrary, folder + "/../lib/games/tinybakery/" + kLibrary}) {
+    for (const std::string& candidate : candidates) {
         if (::access(candidate.c_str(), R_OK) != 0) {
             tried += "\n  " + candidate + ": not there";
             continue;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/audio/temp_dir.h"
+#include "platform/backends/files/file_content.h"
 #include "platform/backends/rwops/rw_content.h"
 #include "platform/core/content.h"
 #include "support/packed_content.h"
@@ -113,6 +114,44 @@ TEST_F(FolderContent, ListsOnlyFilesOfTheExtensionAsContentNames) {
     std::filesystem::create_directories(root() / "sprites" / "dir.png");
     EXPECT_EQ(rt::RwContent(root()).list("sprites", ".png"),
               (std::vector<std::string>{"sprites/a.png", "sprites/b.png"}));
+}
+
+// The headless game reads plain files without SDL: it keeps the same rules, says the same
+// things, and reads every file of the game's content as the SDL reader does.
+TEST_F(FolderContent, ThePlainFileReaderKeepsTheSameRules) {
+    ASSERT_EQ(::mkfifo((root() / "sounds.wav").c_str(), 0600), 0);
+    std::ofstream(root() / "big.bin") << std::string(5000, 'x');
+    std::ofstream(root() / "sprites" / "a.png") << "a";
+    const rt::FileContent files(root());
+    const rt::RwContent streams(root());
+    for (const char* name : {"scenes.jsonc", "sounds.wav", "sprites", "nothing.png",
+                             "scenes.jsonc/inner", "../outside.txt", "big.bin"}) {
+        SCOPED_TRACE(name);
+        for (const std::size_t limit : {std::size_t{4096}, std::size_t{5000}}) {
+            ContentError fromFiles, fromStreams;
+            EXPECT_EQ(files.read(name, fromFiles, limit), streams.read(name, fromStreams, limit));
+            EXPECT_EQ(fromFiles.kind, fromStreams.kind);
+            EXPECT_EQ(fromFiles.message, fromStreams.message);
+        }
+        ContentError error;
+        EXPECT_EQ(files.readHead(name, 3, error), streams.readHead(name, 3, error));
+        EXPECT_EQ(files.exists(name), streams.exists(name));
+        EXPECT_EQ(files.where(name), streams.where(name));
+    }
+    EXPECT_EQ(files.list("sprites", ".png"), streams.list("sprites", ".png"));
+
+    int read = 0;
+    for (const char* folder : {TB_SOURCE_DIR "/assets", TB_COOKED_ASSETS}) {
+        const rt::FileContent gameFiles{std::filesystem::path(folder)};
+        const rt::RwContent gameStreams{std::filesystem::path(folder)};
+        for (const char* sub : {"scenes", "sprites", "sounds"})
+            for (const std::string& name : gameStreams.list(sub, "")) {
+                ContentError a, b;
+                ASSERT_EQ(gameFiles.read(name, a), gameStreams.read(name, b)) << name;
+                ++read;
+            }
+    }
+    EXPECT_GT(read, 50);
 }
 
 // The same reader over streams that are not files: a packed archive, as the APK is.

@@ -4,51 +4,20 @@
 #include "platform/backends/rwops/rw_content.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <system_error>
+
+#include "platform/backends/files/file_content.h"
 
 namespace rt {
 
-namespace {
-
-std::string kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a directory";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    return "not a regular file";
-}
-
-}  // namespace
-
 SDL_RWops* openRegularFile(const std::filesystem::path& file, ContentError& error) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        const int e = errno;
-        error = {e == ENOENT || e == ENOTDIR ? ContentError::Kind::Missing
-                                             : ContentError::Kind::Unreadable,
-                 file.string() + ": " + std::strerror(e)};
-        return nullptr;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        error = {ContentError::Kind::Unreadable, file.string() + ": " + std::strerror(errno)};
-        ::close(fd);
-        return nullptr;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        error = {ContentError::Kind::Refused,
-                 file.string() + ": " + kindOf(st.st_mode) + ", not a file the game reads"};
-        ::close(fd);
-        return nullptr;
-    }
+    const int fd = openRegularFileDescriptor(file, error);
+    if (fd < 0) return nullptr;
     std::FILE* stream = ::fdopen(fd, "rb");
     if (!stream) {
         error = {ContentError::Kind::Unreadable, file.string() + ": " + std::strerror(errno)};
@@ -90,18 +59,7 @@ std::string RwContent::where(std::string_view name) const {
 
 std::vector<std::string> RwContent::list(std::string_view folder,
                                          std::string_view extension) const {
-    std::vector<std::string> found;
-    if (root_.empty()) return found;
-    std::error_code ec;
-    const auto dir = root_ / folder;
-    if (!std::filesystem::is_directory(dir, ec)) return found;
-    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file(ec) && it->path().native().ends_with(extension))
-            found.push_back(std::filesystem::relative(it->path(), root_, ec).generic_string());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
+    return listContentFiles(root_, folder, extension);
 }
 
 std::optional<std::string> RwContent::fetch(const std::string& name, std::size_t limit,
