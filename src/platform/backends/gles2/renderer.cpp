@@ -125,8 +125,8 @@ void Renderer::createGlObjects() {
     GLint units = 0;
     glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
     units_ = std::clamp(units, 1, kMaxUnits);
-    spriteProgram_ = buildProgram(fragmentShader(units_, false));
-    maskProgram_ = buildProgram(fragmentShader(units_, true));
+    // The cheapest at once, which tells whether this GPU builds the shaders at all.
+    programFor(Pass::Color, 1);
 
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
@@ -150,8 +150,9 @@ Renderer::~Renderer() {
     glDeleteTextures(1, &placeholder_);
     glDeleteBuffers(1, &vertexBuffer_);
     glDeleteBuffers(1, &indexBuffer_);
-    if (spriteProgram_.id) glDeleteProgram(spriteProgram_.id);
-    if (maskProgram_.id) glDeleteProgram(maskProgram_.id);
+    for (const auto* programs : {&spritePrograms_, &maskPrograms_})
+        for (const Program& p : *programs)
+            if (p.id) glDeleteProgram(p.id);
 }
 
 void Renderer::error(std::string_view message) {
@@ -162,11 +163,22 @@ void Renderer::error(std::string_view message) {
     }
 }
 
-Renderer::Program Renderer::buildProgram(const std::string& fragmentSource) {
+const Renderer::Program& Renderer::programFor(Pass pass, int units) {
+    int level = 0;
+    while (level + 1 < kProgramLevels && (1 << level) < units) ++level;
+    Program& p =
+        (pass == Pass::Mask ? maskPrograms_ : spritePrograms_)[static_cast<std::size_t>(level)];
+    if (!p.tried) p = buildProgram(std::min(1 << level, units_), pass == Pass::Mask);
+    return p;
+}
+
+Renderer::Program Renderer::buildProgram(int units, bool mask) {
     std::string log;
+    const std::string fragmentSource = fragmentShader(units, mask);
     GLuint vs = compileShader(GL_VERTEX_SHADER, kVertexShader, log);
     GLuint fs = vs ? compileShader(GL_FRAGMENT_SHADER, fragmentSource.c_str(), log) : 0;
     Program p;
+    p.tried = true;
     if (vs && fs) {
         p.id = glCreateProgram();
         glAttachShader(p.id, vs);
@@ -187,7 +199,7 @@ Renderer::Program Renderer::buildProgram(const std::string& fragmentSource) {
             p.id = 0;
         } else {
             glUseProgram(p.id);
-            for (int i = 0; i < units_; ++i)
+            for (int i = 0; i < units; ++i)
                 glUniform1i(glGetUniformLocation(p.id, ("uTexture" + std::to_string(i)).c_str()),
                             i);
         }
@@ -298,8 +310,8 @@ std::size_t Renderer::releaseUndrawn() {
 }
 
 std::size_t Renderer::contextLost() {
-    spriteProgram_ = {};
-    maskProgram_ = {};
+    spritePrograms_ = {};
+    maskPrograms_ = {};
     vertexBuffer_ = indexBuffer_ = white_ = placeholder_ = 0;
     vertexCapacityBytes_ = 0;
     indexCapacityQuads_ = 0;
@@ -540,7 +552,8 @@ void Renderer::draw(const DrawList& list, int windowWidthPx, int windowHeightPx)
     Pass pass = Pass::Color;
     MaskInteraction mask = MaskInteraction::None;
     for (const Batch& b : batches_) {
-        const Program& p = b.pass == Pass::Mask ? maskProgram_ : spriteProgram_;
+        const Program& p = programFor(b.pass, b.units);
+        if (!p.id) continue;  // reported as it failed
         if (p.id != program) {
             glUseProgram(p.id);
             program = p.id;

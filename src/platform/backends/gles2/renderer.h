@@ -102,7 +102,7 @@ class Renderer {
     void setJoinRuns(bool join) { joinRuns_ = join; }
 
     // False when the shaders could not be built; draw() then does nothing.
-    bool ready() const { return spriteProgram_.id != 0 && maskProgram_.id != 0; }
+    bool ready() const { return spritePrograms_[0].id != 0; }
     const RenderStats& lastFrame() const { return stats_; }
     // Textures on the GPU (failed ones, drawn as the placeholder, do not count).
     std::size_t residentTextures() const;
@@ -159,8 +159,13 @@ class Renderer {
     };
     struct Program {
         GLuint id = 0;
-        GLint position = -1, texCoord = -1, color = -1;
+        bool tried = false;  // built, or failed and reported
     };
+    // One program for each count of textures a call samples (1, 2, 4, up to the units the
+    // GPU has): a software GPU runs every lookup of the shader at each pixel, so a call runs
+    // no more of them than its textures need. Each is built as a call first needs it.
+    static constexpr int kProgramLevels = 4;
+    static_assert(1 << (kProgramLevels - 1) >= kMaxUnits);
     struct NameHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const {
@@ -183,13 +188,15 @@ class Renderer {
     void layOutBatches();
     void ensureIndices(int quads);
     void reportOnce(std::string_view image, const std::string& why);
-    Program buildProgram(const std::string& fragmentSource);
+    Program buildProgram(int units, bool mask);
+    // The program a call of `units` textures in `pass` draws with (id 0: it cannot be built).
+    const Program& programFor(Pass pass, int units);
     void error(std::string_view message);
 
     ImageLoader loader_;
     ErrorSink onError_;
     const AtlasIndex* atlas_ = nullptr;
-    Program spriteProgram_, maskProgram_;
+    std::array<Program, kProgramLevels> spritePrograms_{}, maskPrograms_{};
     GLuint vertexBuffer_ = 0, indexBuffer_ = 0;
     GLuint white_ = 0, placeholder_ = 0;
     std::size_t vertexCapacityBytes_ = 0;
