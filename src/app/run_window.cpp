@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <exception>
+#include <future>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -59,6 +60,12 @@ int runWindow(const AppOptions& options) {
     rt::ImagePrefetcher images(
         rt::scaledLoader(rt::pngLoader(content.cooked), rt::textureScaleFor(lines)));
     rt::Engine engine;
+    // The sound device opens on a thread of its own while the game is wired and the display
+    // looked for (a sound server may take a while to answer); it logs nothing meanwhile.
+    std::string noSound;
+    auto soundDevice = std::async(std::launch::async, [&engine, &content, &noSound] {
+        return rt::OpenAlMixer::open(engine.log(), content.cooked, noSound);
+    });
     Wiring wiring;
     if (!wireGameOrSay(engine, options, content, wiring)) return 1;
 
@@ -83,8 +90,8 @@ int runWindow(const AppOptions& options) {
             return 1;
         }
     }
-    auto mixer = rt::openDesktopMixer(engine.log(), content.cooked,
-                                      [&engine] { return engine.time().unscaledTime; });
+    auto mixer = rt::desktopMixer(soundDevice.get(), noSound, engine.log(), content.cooked,
+                                  [&engine] { return engine.time().unscaledTime; });
     if (automated && hooks.wrapMixer) mixer = hooks.wrapMixer(engine, std::move(mixer));
     engine.module<rt::Audio>().setMixer(std::move(mixer));
 

@@ -363,9 +363,16 @@ int OpenAlMixer::activeVoices() const {
 std::unique_ptr<Mixer> openDesktopMixer(Log& log, std::shared_ptr<const ContentReader> content,
                                         std::function<double()> clock) {
     std::string why;
-    if (auto mixer = OpenAlMixer::open(log, content, why)) {
-        log.info("sound: playing on \"" + mixer->deviceName() + "\"");
-        return mixer;
+    auto opened = OpenAlMixer::open(log, content, why);
+    return desktopMixer(std::move(opened), why, log, std::move(content), std::move(clock));
+}
+
+std::unique_ptr<Mixer> desktopMixer(std::unique_ptr<OpenAlMixer> opened, const std::string& why,
+                                    Log& log, std::shared_ptr<const ContentReader> content,
+                                    std::function<double()> clock) {
+    if (opened) {
+        log.info("sound: playing on \"" + opened->deviceName() + "\"");
+        return opened;
     }
     log.warning("sound: " + why + "; the game runs without sound");
     return std::make_unique<HeadlessMixer>(log, std::move(clock), std::move(content));

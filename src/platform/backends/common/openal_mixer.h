@@ -137,5 +137,10 @@ class OpenAlMixer final : public Mixer {
 // behave, on `clock`), and one warning line in the log says so.
 std::unique_ptr<Mixer> openDesktopMixer(Log& log, std::shared_ptr<const ContentReader> content,
                                         std::function<double()> clock);
+// The same once OpenAlMixer::open has been tried (elsewhere, on a thread of its own, say):
+// `opened`, or without it the silent mixer, with `why` in the warning.
+std::unique_ptr<Mixer> desktopMixer(std::unique_ptr<OpenAlMixer> opened, const std::string& why,
+                                    Log& log, std::shared_ptr<const ContentReader> content,
+                                    std::function<double()> clock);
 
 }  // namespace rt
