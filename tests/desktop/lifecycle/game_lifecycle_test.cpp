@@ -34,7 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr float kStep = 1.0f / 60.0f;
-constexpr int kWidth = 640, kHeight = 362;
+constexpr int kWindowWidth = 640, kWindowHeight = 362;
 
 class GameLifecycle : public testing::Test {
   protected:
@@ -52,8 +52,8 @@ class GameLifecycle : public testing::Test {
         engine.module<rt::SceneAssets>().setPrefetcher(&images);
 
         rt::SdlHostOptions window;
-        window.width = kWidth;
-        window.height = kHeight;
+        window.width = kWindowWidth;
+        window.height = kWindowHeight;
         window.visible = false;
         window.vsync = false;
         window.limitFrameRate = false;

@@ -13,7 +13,7 @@
 #include "platform/services/recording_analytics.h"
 #include "shell/shared_state.h"
 
-namespace game::testing {
+namespace game::testing_choice {
 
 // A fresh start of the app on the real scene files.
 class ChoiceFixture : public ::testing::Test {
@@ -43,4 +43,4 @@ class ChoiceFixture : public ::testing::Test {
     rt::TestHost host;
 };
 
-}  // namespace game::testing
+}  // namespace game::testing_choice

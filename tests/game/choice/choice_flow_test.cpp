@@ -11,7 +11,7 @@
 #include "shell/loading_scene.h"
 #include "shell/scene_flow.h"
 
-namespace game::testing {
+namespace game::testing_choice {
 namespace {
 
 struct Loop {
@@ -78,4 +78,4 @@ INSTANTIATE_TEST_SUITE_P(Products, ChoiceFlow,
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
-}  // namespace game::testing
+}  // namespace game::testing_choice

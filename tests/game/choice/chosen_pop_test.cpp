@@ -14,7 +14,7 @@
 #include "platform/render/render_model.h"
 #include "shell/setting_handler.h"
 
-namespace game::testing {
+namespace game::testing_choice {
 namespace {
 
 struct ChoiceScreen {
@@ -128,4 +128,4 @@ INSTANTIATE_TEST_SUITE_P(Screens, ChosenPopOn, ::testing::ValuesIn(kScreens),
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
-}  // namespace game::testing
+}  // namespace game::testing_choice

@@ -12,7 +12,7 @@
 #include "shell/scene_flow.h"
 #include "shell/setting_handler.h"
 
-namespace game::testing {
+namespace game::testing_choice {
 namespace {
 
 constexpr int kProductChoice = 8;
@@ -111,4 +111,4 @@ TEST_F(ProductChoice, TheInputLockIgnoresEveryTap) {
 }
 
 }  // namespace
-}  // namespace game::testing
+}  // namespace game::testing_choice

@@ -15,7 +15,7 @@
 #include "shell/scene_flow.h"
 #include "shell/setting_handler.h"
 
-namespace game::testing {
+namespace game::testing_choice {
 namespace {
 
 constexpr int kMixingScene = 3;
@@ -239,4 +239,4 @@ INSTANTIATE_TEST_SUITE_P(Recipes, EachRecipe, ::testing::ValuesIn(everyRecipe())
                          });
 
 }  // namespace
-}  // namespace game::testing
+}  // namespace game::testing_choice

@@ -3,8 +3,8 @@
 
 #include "platform/core/registry.h"
 
-namespace game::testing {
+namespace game::testing_kit {
 
 RT_REGISTER(KitZone, RT_BASE(DropTarget));
 
-}  // namespace game::testing
+}  // namespace game::testing_kit

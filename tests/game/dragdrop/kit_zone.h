@@ -4,7 +4,7 @@
 #include "dragdrop/drop_target.h"
 #include "platform/core/engine.h"
 
-namespace game::testing {
+namespace game::testing_kit {
 
 // The kit's contract without a station: a zone that takes a mixing item of its kind, as
 // every station's target starts its contact. The kit's fixtures use it where a station's
@@ -20,4 +20,4 @@ class KitZone final : public DropTarget {
     void findControllers() override {}
 };
 
-}  // namespace game::testing
+}  // namespace game::testing_kit

@@ -9,7 +9,7 @@
 #include "game/shell/shell_test_support.h"
 #include "platform/core/json.h"
 
-namespace game::testing {
+namespace game::testing_shell {
 namespace {
 
 class AudioManagerTest : public ShellTest {
@@ -158,4 +158,4 @@ TEST_F(AudioManagerTest, TheFirstManagerStaysForTheRunAndLaterOnesRemoveThemselv
 }
 
 }  // namespace
-}  // namespace game::testing
+}  // namespace game::testing_shell

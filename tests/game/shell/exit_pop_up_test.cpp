@@ -10,7 +10,7 @@
 #include "shell/rate_us_script.h"
 #include "shell/setting_handler.h"
 
-namespace game::testing {
+namespace game::testing_shell {
 namespace {
 
 constexpr const char* kPopup = "ExitPopUp/ExitPopBg";
@@ -101,4 +101,4 @@ TEST_F(ExitPopUpTest, WorksWhileTheRateUsPromptHasTheGamePaused) {
 }
 
 }  // namespace
-}  // namespace game::testing
+}  // namespace game::testing_shell

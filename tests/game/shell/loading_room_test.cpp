@@ -24,7 +24,7 @@
 #include "shell/wiggle.h"
 #include "stations/packing/packed_gift.h"
 
-namespace game::testing {
+namespace game::testing_shell {
 namespace {
 
 constexpr int kLoading = 1;
@@ -208,4 +208,4 @@ TEST_F(LoadingRoom, NothingTouchableWaitsUnseenAndTheWayOnIsAsBefore) {
 }
 
 }  // namespace
-}  // namespace game::testing
+}  // namespace game::testing_shell

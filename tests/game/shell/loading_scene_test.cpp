@@ -24,7 +24,7 @@
 #include "shell/scene_flow.h"
 #include "shell/shared_state.h"
 
-namespace game::testing {
+namespace game::testing_shell {
 namespace {
 
 using Call = rt::Ads::Call;
@@ -295,4 +295,4 @@ TEST(LoadingSceneLastWayOut, WhenNotEvenTheMainMenuOpensItSaysSoOnceAndStays) {
 }
 
 }  // namespace
-}  // namespace game::testing
+}  // namespace game::testing_shell

@@ -18,7 +18,7 @@
 #include "shell/setting_handler.h"
 #include "shell/store_link.h"
 
-namespace game::testing {
+namespace game::testing_shell {
 namespace {
 
 constexpr const char* kPolicyPanel = "PolicyPanel";
@@ -199,4 +199,4 @@ TEST_F(MainMenuTest, TheMenuTheLoadingSceneAndTheirPopupsFindEverythingTheyDraw)
 }
 
 }  // namespace
-}  // namespace game::testing
+}  // namespace game::testing_shell

@@ -8,7 +8,7 @@
 #include "shell/my_button.h"
 #include "shell/setting_handler.h"
 
-namespace game::testing {
+namespace game::testing_shell {
 namespace {
 
 struct TapCase {
@@ -73,4 +73,4 @@ TEST_F(MyButtonLock, SendsWhileTheInputLockIsSetAndNothingOnceItsColliderIsOff) 
 }
 
 }  // namespace
-}  // namespace game::testing
+}  // namespace game::testing_shell

@@ -18,7 +18,7 @@
 #include "shell/setting_handler.h"
 #include "shell/shared_state.h"
 
-namespace game::testing {
+namespace game::testing_shell {
 namespace {
 
 struct Setting {
@@ -136,4 +136,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
-}  // namespace game::testing
+}  // namespace game::testing_shell

@@ -11,7 +11,7 @@
 #include "shell/pop_in.h"
 #include "shell/shared_state.h"
 
-namespace game::testing {
+namespace game::testing_shell {
 namespace {
 
 class PopInTest : public ::testing::Test {
@@ -68,4 +68,4 @@ TEST_F(PopInTest, ATrayTheChildCallsForPopsAndThePanelGoingOutDoesNot) {
 }
 
 }  // namespace
-}  // namespace game::testing
+}  // namespace game::testing_shell

@@ -9,7 +9,7 @@
 #include "platform/backends/headless/test_host.h"
 #include "shell/shared_state.h"
 
-namespace game::testing {
+namespace game::testing_shell {
 namespace {
 
 struct PressCase {
@@ -60,4 +60,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
-}  // namespace game::testing
+}  // namespace game::testing_shell

@@ -11,7 +11,7 @@
 #include "shell/setting_handler.h"
 #include "shell/store_link.h"
 
-namespace game::testing {
+namespace game::testing_shell {
 namespace {
 
 constexpr const char* kPrompt = "RateUs/RateUsPopUp";
@@ -135,4 +135,4 @@ TEST_F(RateUsTest, ASceneThatDoesNotCountNeitherCountsNorShows) {
 }
 
 }  // namespace
-}  // namespace game::testing
+}  // namespace game::testing_shell

@@ -10,7 +10,7 @@
 #include "shell/game_manager.h"
 #include "shell/setting_handler.h"
 
-namespace game::testing {
+namespace game::testing_shell {
 namespace {
 
 constexpr const char* kSetBtn = "SettingsPanel/setBtn";
@@ -196,4 +196,4 @@ TEST_F(SettingsPanelTest, ItsButtonsWorkWhileTheInputLockIsSetBySomeoneElse) {
 }
 
 }  // namespace
-}  // namespace game::testing
+}  // namespace game::testing_shell

@@ -9,7 +9,7 @@
 #include "shell/scene_flow.h"
 #include "shell/shared_state.h"
 
-namespace game::testing {
+namespace game::testing_shell {
 
 RT_REGISTER(ShellProbe, RT_HANDLER(Ping) RT_HANDLER(Count));
 
@@ -88,4 +88,4 @@ int ShellTest::stops(std::string_view clip) const {
     return n;
 }
 
-}  // namespace game::testing
+}  // namespace game::testing_shell

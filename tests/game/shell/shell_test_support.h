@@ -12,7 +12,7 @@
 #include "shell/audio_manager.h"
 #include "shell/scene_flow.h"
 
-namespace game::testing {
+namespace game::testing_shell {
 
 // Receives tap-button messages and writes down what arrived.
 class ShellProbe final : public rt::Component {
@@ -56,4 +56,4 @@ class ShellTest : public ::testing::Test {
 // and animation clips, with the stage at every build index after the loading scene.
 const std::filesystem::path& shellAssets();
 
-}  // namespace game::testing
+}  // namespace game::testing_shell

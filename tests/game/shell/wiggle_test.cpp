@@ -11,7 +11,7 @@
 #include "shell/setting_handler.h"
 #include "shell/wiggle.h"
 
-namespace game::testing {
+namespace game::testing_shell {
 namespace {
 
 class WiggleTest : public ShellTest {
@@ -57,4 +57,4 @@ TEST_F(WiggleTest, NothingAnswersUnderTheLockOrThePanel) {
 }
 
 }  // namespace
-}  // namespace game::testing
+}  // namespace game::testing_shell

@@ -246,8 +246,6 @@ TEST_F(AudioTest, Audio_PauseAllHoldsVoicesWhereTheyAre) {
     EXPECT_DOUBLE_EQ(mixer->events()[1].time, started + 1.0 + 2.0);
 }
 
-}  // namespace
-
 // A host under an interstitial: no frames run, but the wall clock (the mixer's) goes on.
 class HeldSound : public AudioTest {
   protected:
@@ -332,3 +330,5 @@ TEST_F(HeldSound, TheAdsServiceTellsOfItsCardWhateverTheHostSees) {
     passes(0.0625, false);
     EXPECT_FLOAT_EQ(mixer->gainOf(music.voice()), 1.0f);
 }
+
+}  // namespace

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& file) {
+std::string readText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -44,7 +44,7 @@ std::shared_ptr<rt::MemoryContent> cookedSounds(std::vector<std::string>& clips)
     auto content = std::make_shared<rt::MemoryContent>();
     for (const auto& entry : fs::directory_iterator(fs::path(TB_COOKED_ASSETS) / "sounds")) {
         const std::string name = entry.path().filename().string();
-        content->set("sounds/" + name, readFile(entry.path()));
+        content->set("sounds/" + name, readText(entry.path()));
         const auto ext = entry.path().extension();
         if (ext == ".wav" || ext == ".ogg") clips.push_back(entry.path().stem().string());
     }
