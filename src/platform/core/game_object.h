@@ -58,7 +58,12 @@ class GameObject final : public Object {
     Component& addComponent(const TypeInfo& type);
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-    GameObject* child(int index) const { return &transform_.child(index).gameObject(); }
+    // Walks of the tree ask for every child of every object each frame: in range, it is one
+    // look; out of range, Transform::child throws naming the object.
+    GameObject* child(int index) const {
+        if (index < 0 || index >= transform_.childCount()) transform_.child(index);
+        return transform_.children_[static_cast<std::size_t>(index)].get();
+    }
     int childCount() const { return transform_.childCount(); }
     GameObject* parent() const;
     // "Root/Child/Grandchild" for messages.
