@@ -50,8 +50,27 @@ template <int Bits>
 void keepSamples(const std::uint8_t* pcm, std::size_t frames, std::vector<std::int16_t>& into) {
     constexpr int bytesPerSample = Bits / 8;
     into.resize(frames);
-    for (std::size_t f = 0; f < frames; ++f)
-        into[f] = roundToSample(sampleValue<Bits>(pcm + f * bytesPerSample) * 32767.0f);
+    if constexpr (Bits == 16) {
+        // Each of the 65,536 values kept as measuring keeps it, worked out once: every clip of
+        // a scene is kept as it loads.
+        static const std::vector<std::int16_t> kept = [] {
+            std::vector<std::int16_t> table(65536);
+            for (int v = -32768; v < 32768; ++v) {
+                const auto u = static_cast<std::uint16_t>(v);
+                const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(u & 0xff),
+                                               static_cast<std::uint8_t>(u >> 8)};
+                table[u] = roundToSample(sampleValue<16>(bytes) * 32767.0f);
+            }
+            return table;
+        }();
+        for (std::size_t f = 0; f < frames; ++f) {
+            const std::uint8_t* s = pcm + f * bytesPerSample;
+            into[f] = kept[static_cast<std::uint16_t>(s[0] | s[1] << 8)];
+        }
+    } else {
+        for (std::size_t f = 0; f < frames; ++f)
+            into[f] = roundToSample(sampleValue<Bits>(pcm + f * bytesPerSample) * 32767.0f);
+    }
 }
 
 bool keepsSamples(std::size_t frames, int channels, int sampleRate) {

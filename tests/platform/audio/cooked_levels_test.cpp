@@ -93,6 +93,21 @@ TEST(CookedLevels, EveryCookedSoundHasTheLevelsMeasuringItGives) {
     EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
 }
 
+// A clip's samples are kept without measuring it again (from a table of every 16-bit value):
+// each must be what measuring keeps.
+TEST(CookedLevels, EverySixteenBitSampleIsKeptAsMeasuringKeepsIt) {
+    std::vector<std::uint8_t> pcm;
+    for (int v = -32768; v < 32768; ++v) {
+        const auto u = static_cast<std::uint16_t>(v);
+        pcm.push_back(static_cast<std::uint8_t>(u & 0xff));
+        pcm.push_back(static_cast<std::uint8_t>(u >> 8));
+    }
+    const rt::ClipLevels measured = rt::measureLevels(pcm, 1, 16, 22050);
+    ASSERT_EQ(measured.samples.size(), 65536u);
+    EXPECT_EQ(rt::keptSamples(pcm, 1, 16, 22050), measured.samples);
+    EXPECT_TRUE(rt::keptSamples(pcm, 2, 16, 22050).empty()) << "stereo keeps none";
+}
+
 TEST(CookedLevels, TheTableReadsBackAsItWasWritten) {
     rt::CookedLevels table;
     table["egg"] = {"sounds/egg.wav",        8202, 0x0123456789abcdefull, 0.18f, 22050, 1, 3969,
