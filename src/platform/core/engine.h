@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -246,8 +247,17 @@ M& Engine::module() {
 
 template <class M>
 M* Engine::findModule() const {
-    for (const auto& [id, m] : modules_)
-        if (id == typeid(M)) return static_cast<M*>(m.get());
+    // Asked many times a frame: the place it was last found at (in any engine) is looked at
+    // first, where the type is the same object and no name is compared.
+    static std::atomic<std::size_t> lastAt{0};
+    const std::size_t at = lastAt.load(std::memory_order_relaxed);
+    if (at < modules_.size() && modules_[at].first == typeid(M))
+        return static_cast<M*>(modules_[at].second.get());
+    for (std::size_t i = 0; i < modules_.size(); ++i)
+        if (modules_[i].first == typeid(M)) {
+            lastAt.store(i, std::memory_order_relaxed);
+            return static_cast<M*>(modules_[i].second.get());
+        }
     return nullptr;
 }
 
@@ -263,8 +273,16 @@ void Engine::provide(std::unique_ptr<S> service) {
 
 template <class S>
 S* Engine::findService() const {
-    for (const auto& [id, s] : services_)
-        if (id == typeid(S)) return static_cast<S*>(s.get());
+    // As findModule: the last place first.
+    static std::atomic<std::size_t> lastAt{0};
+    const std::size_t at = lastAt.load(std::memory_order_relaxed);
+    if (at < services_.size() && services_[at].first == typeid(S))
+        return static_cast<S*>(services_[at].second.get());
+    for (std::size_t i = 0; i < services_.size(); ++i)
+        if (services_[i].first == typeid(S)) {
+            lastAt.store(i, std::memory_order_relaxed);
+            return static_cast<S*>(services_[i].second.get());
+        }
     return nullptr;
 }
 
