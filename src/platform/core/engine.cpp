@@ -178,6 +178,7 @@ GameObject& Engine::createObject(std::string name, Scene& scene, GameObject* par
     GameObject& object = *owned;
     if (parent) {
         object.transform_.parent_ = &parent->transform_;
+        Transform::reparented();
         parent->transform_.children_.push_back(std::move(owned));
     } else {
         scene.roots_.push_back(std::move(owned));

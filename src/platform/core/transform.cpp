@@ -19,8 +19,11 @@ const Affine2& Transform::localMatrix() const {
 }
 
 Affine2 Transform::localToWorld() const {
+    if (worldAt_ == generation_) return world_;
     const Affine2& local = localMatrix();
-    return parent_ ? parent_->localToWorld() * local : local;
+    world_ = parent_ ? parent_->localToWorld() * local : local;
+    worldAt_ = generation_;
+    return world_;
 }
 
 Affine2 Transform::drawnLocalToWorld() const {
@@ -113,6 +116,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     from.erase(it);
 
     parent_ = parent;
+    reparented();
     if (parent) {
         if (&parent->owner_->scene() != &owner_->scene())
             moveToScene(*owner_, parent->owner_->scene());

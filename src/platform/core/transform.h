@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -42,17 +43,17 @@ class Transform {
     Vec3 localPosition() const { return localPosition_; }
     void setLocalPosition(Vec3 p) {
         localPosition_ = p;
-        localKnown_ = false;
+        posed();
     }
     Vec3 localEulerAngles() const { return localEuler_; }
     void setLocalEulerAngles(Vec3 e) {
         localEuler_ = e;
-        localKnown_ = false;
+        posed();
     }
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s) {
         localScale_ = s;
-        localKnown_ = false;
+        posed();
     }
 
     // World-space values, through every parent.
@@ -106,6 +107,13 @@ class Transform {
     // The local pose's matrix, kept until the pose is set again: the world matrices of an
     // object and its children are asked for many times a frame (physics, touch, the guide).
     const Affine2& localMatrix() const;
+    // Any pose or parent changed: every kept world matrix is stale (they are many times more
+    // often asked for than changed, and a child's depends on all of its parents').
+    void posed() {
+        localKnown_ = false;
+        ++generation_;
+    }
+    static void reparented() { ++generation_; }
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -119,6 +127,9 @@ class Transform {
     bool front_ = false;
     mutable Affine2 local_;
     mutable bool localKnown_ = false;
+    mutable Affine2 world_;
+    mutable std::uint64_t worldAt_ = 0;  // the generation it was worked out at; 0: never
+    static inline std::uint64_t generation_ = 1;
 };
 
 }  // namespace rt
