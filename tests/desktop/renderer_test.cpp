@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/backends/gles2/image_file.h"
 #include "platform/backends/gles2/renderer.h"
@@ -532,6 +537,41 @@ TEST_F(RenderTest, TexturesUnusedForAWholeSceneAreReleasedAtTheNextSceneChange) 
     EXPECT_TRUE(near(at(img, {0, 0}), {0, 255, 0}));
     EXPECT_TRUE(near(at(img, {4, 0}), {0, 0, 255}));
     EXPECT_TRUE(errors.empty());
+}
+
+// Resident memory of this process, in KiB.
+long residentKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+// A software driver keeps textures in the process: one released at a scene change must leave
+// its memory then, not only when a later draw binds others (the old scene's pages would stay
+// beside the new ones as they load).
+TEST_F(RenderTest, AReleasedTextureLeavesASoftwareDriversMemoryAtOnce) {
+    const auto* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!gpu || (!std::strstr(gpu, "llvmpipe") && !std::strstr(gpu, "softpipe")))
+        GTEST_SKIP() << "textures live in the GPU's memory here";
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);  // as the window does: large blocks go back when freed
+#endif
+    images["page"] = solidImage(2048, 2048, {10, 20, 30, 255});  // 16 MiB on the driver's side
+    DrawList list;
+    list.world = {sprite("page", {0, 0}, {3, 3})};
+    const Image shown = render(list);
+    EXPECT_TRUE(near(at(shown, {0, 0}), {10, 20, 30}));
+    const long before = residentKiB();
+    renderer->beginScene();
+    renderer->beginScene();  // not used for a whole scene: released
+    ASSERT_FALSE(renderer->isResident("page"));
+    const long after = residentKiB();
+    EXPECT_GT(before - after, 12 * 1024)
+        << before << " KiB before the release, " << after << " after";
+    // The next frame draws as ever.
+    list.world = {sprite("", {0, 0}, {3, 3}, 0, {0, 1, 0, 1})};
+    EXPECT_TRUE(near(at(render(list), {0, 0}), {0, 255, 0}));
 }
 
 TEST_F(RenderTest, UnloadableImagesDrawMagentaAndAreReportedOncePerName) {

@@ -283,14 +283,41 @@ void Renderer::preload(std::string_view image) {
 }
 
 void Renderer::releaseUnused() {
+    bool deleted = false;
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.sceneStamp == sceneStamp_) {
             ++it;
             continue;
         }
-        if (it->second.id) glDeleteTextures(1, &it->second.id);
+        if (it->second.id) {
+            glDeleteTextures(1, &it->second.id);
+            deleted = true;
+        }
         it = textures_.erase(it);
     }
+    if (deleted) letGoOfDeleted();
+}
+
+void Renderer::letGoOfDeleted() {
+    // A driver keeps a deleted texture while the last draw still has it bound (a software
+    // one in the process's memory) and lets go only when a draw binds others: the old
+    // scene's pages would stay beside the new scene's as they load. So: white on every unit
+    // and one draw that covers no pixel (no attribute arrays, so its three corners are the
+    // same point), with colour writes off.
+    for (int u = 0; u < units_; ++u) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
+        glBindTexture(GL_TEXTURE_2D, white_);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    if (!ready()) return;
+    glUseProgram(spritePrograms_[0].id);  // one texture: the driver unbinds the other units
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    for (GLuint a : {kPositionAttrib, kTexCoordAttrib, kColorAttrib, kSlotAttrib})
+        glDisableVertexAttribArray(a);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDisable(GL_STENCIL_TEST);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 std::size_t Renderer::releaseUndrawn() {
@@ -306,6 +333,7 @@ std::size_t Renderer::releaseUndrawn() {
         }
         it = textures_.erase(it);
     }
+    if (released) letGoOfDeleted();
     return released;
 }
 

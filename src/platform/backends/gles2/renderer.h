@@ -174,6 +174,8 @@ class Renderer {
     };
 
     void createGlObjects();
+    // Makes the driver free the textures just deleted (see the definition).
+    void letGoOfDeleted();
     // The texture `image` is drawn from, and where in it (null: the whole texture).
     GLuint textureFor(std::string_view image, bool drawing, const AtlasIndex::Place** place);
     // Loads the file and uploads it; 0 (reported once) when it cannot.
