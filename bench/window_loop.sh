@@ -33,7 +33,13 @@ for product in cake donut; do
         --trace "$work/$product.jsonl" >"$work/$product.out" 2>"$work/$product.log" &
 done
 if [ -x "$bare" ]; then
-    DISPLAY=":$(head -n1 "$work/display_cake")" /usr/bin/time -v -o "$work/bare.time" \
+    # A display of its own: opened on a game's, it would take the focus, and a game that
+    # loses the focus holds itself as a phone's app does in the background, to the end.
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display_bare" \
+        2>/dev/null &
+    pids+=($!)
+    for _ in $(seq 100); do [ -s "$work/display_bare" ] && break; sleep 0.1; done
+    DISPLAY=":$(head -n1 "$work/display_bare")" /usr/bin/time -v -o "$work/bare.time" \
         "$bare" --size "$size" --hold 5 >/dev/null 2>&1 || true
 fi
 wait_for=("$work/cake.time" "$work/donut.time")
