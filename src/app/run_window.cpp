@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <exception>
 #include <future>
+#include <thread>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -148,7 +149,14 @@ int runWindow(const AppOptions& options) {
     host->run();
     if (options.stats) printDrawStats(host->drawer());
     // A failing script or a stuck autoplay fails the run here as it does headless.
-    return automated && hooks.exitCode ? hooks.exitCode(engine) : 0;
+    const int code = automated && hooks.exitCode ? hooks.exitCode(engine) : 0;
+    // The sound device closes on a thread of its own while the window goes: OpenAL's mixing
+    // thread may sleep out the rest of its period (up to some 20 ms) before it ends.
+    std::thread closeSound(
+        [mixer = engine.module<rt::Audio>().takeMixer()]() mutable { mixer.reset(); });
+    host.reset();
+    closeSound.join();
+    return code;
 }
 
 }  // namespace game

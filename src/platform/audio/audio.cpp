@@ -44,6 +44,12 @@ void Audio::setMixer(std::unique_ptr<Mixer> mixer) {
     if (held() && mixer_) mixer_->pauseAll();
 }
 
+std::unique_ptr<Mixer> Audio::takeMixer() {
+    const std::vector<AudioPlayer*> players = sounding_;
+    for (AudioPlayer* p : players) p->stop();
+    return std::move(mixer_);
+}
+
 HeadlessMixer* Audio::headlessMixer() {
     return dynamic_cast<HeadlessMixer*>(&mixer());
 }

@@ -34,6 +34,9 @@ class Audio final : public Module {
     Mixer& mixer();
     // Replaces the mixer; voices of the old one are stopped first.
     void setMixer(std::unique_ptr<Mixer> mixer);
+    // Hands the mixer over, its voices stopped first (to close it elsewhere: a sound
+    // device can take a while to); a HeadlessMixer stands in if one is asked for later.
+    std::unique_ptr<Mixer> takeMixer();
     // The mixer when it is a HeadlessMixer (tests and automation), else null.
     HeadlessMixer* headlessMixer();
 
