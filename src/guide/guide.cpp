@@ -73,9 +73,10 @@ const rt::GameObject* pickAt(const View& view, rt::Vec2 pixel) {
     int bestOrder = std::numeric_limits<int>::min();
     for (const GuideBuffers::Pickable& p : view.buffers.pickables) {
         if (!p.collider->containsPoint(world)) continue;
-        if (p.order >= bestOrder) {
+        const int order = p.sprite ? p.sprite->sortingOrder : 0;
+        if (order >= bestOrder) {
             best = p.object;
-            bestOrder = p.order;
+            bestOrder = order;
         }
     }
     return best;
@@ -156,7 +157,7 @@ void gatherUnder(rt::GameObject& object, GuideBuffers& buffers) {
         }
     }
     if (collider) {
-        buffers.pickables.push_back({&object, collider, sprite ? sprite->sortingOrder : 0});
+        buffers.pickables.push_back({&object, collider, sprite});
         if (target) buffers.targets.push_back(&object);
     }
     if (offers || (collider && seesCollider)) buffers.candidates.push_back(&object);
@@ -164,13 +165,19 @@ void gatherUnder(rt::GameObject& object, GuideBuffers& buffers) {
 }
 
 void gather(rt::Engine& engine, const rt::Camera* camera, GuideBuffers& buffers) {
+    rt::collectCanvases(engine, buffers.canvases);
+    buffers.ui.prepare(engine, buffers.canvases, camera);
+    if (buffers.gatheredFrom == &engine && buffers.gatheredAtTree == rt::Engine::treeGeneration() &&
+        buffers.gatheredAtEnabled == rt::Engine::enabledGeneration())
+        return;
+    buffers.gatheredFrom = &engine;
+    buffers.gatheredAtTree = rt::Engine::treeGeneration();
+    buffers.gatheredAtEnabled = rt::Engine::enabledGeneration();
     buffers.candidates.clear();
     buffers.pickables.clear();
     buffers.targets.clear();
     if (buffers.roles.empty())
         buffers.roles.resize(rt::TypeRegistry::instance().all().size(), kUnasked);
-    rt::collectCanvases(engine, buffers.canvases);
-    buffers.ui.prepare(engine, buffers.canvases, camera);
     for (const auto& root : engine.keptScene().roots()) gatherUnder(*root, buffers);
     if (const rt::Scene* scene = engine.activeScene())
         for (const auto& root : scene->roots()) gatherUnder(*root, buffers);

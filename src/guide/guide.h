@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ class Canvas;
 class Collider2D;
 class Engine;
 class GameObject;
+class Sprite;
 }  // namespace rt
 
 namespace game {
@@ -59,10 +61,15 @@ struct GuideBuffers {
     struct Pickable {
         const rt::GameObject* object;
         const rt::Collider2D* collider;
-        int order;
+        const rt::Sprite* sprite;  // its order is read at each ask: it may change any time
     };
     std::vector<Pickable> pickables;       // enabled colliders, for what a press would pick
     std::vector<rt::GameObject*> targets;  // active drop targets with an enabled collider
+    // The three lists above are kept while the engine's tree and enabled counts stay as
+    // they were when they were gathered (the autoplay asks at every frame it waits).
+    const rt::Engine* gatheredFrom = nullptr;
+    std::uint64_t gatheredAtTree = 0;
+    std::uint64_t gatheredAtEnabled = 0;
     // Where a press would land on the canvases, for every point one ask tests.
     rt::UIHitTester ui;
     // What the walk makes of each registered component type, by its tag's index (0: not

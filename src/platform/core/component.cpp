@@ -14,6 +14,7 @@ Component::~Component() {
 void Component::setEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;
+    Engine::enabledToggled();
     if (gameObject_) engine().enabledChanged(*this);
 }
 

@@ -105,7 +105,11 @@ void Engine::collectUpdaters(std::vector<Component*>& out) const {
 }
 
 void Engine::runUpdates() {
-    collectUpdaters(updateBatch_);
+    // What changes during the pass waits for the next one: the list is not touched here.
+    if (updateBatchAt_ != treeGeneration_) {
+        collectUpdaters(updateBatch_);
+        updateBatchAt_ = treeGeneration_;
+    }
     for (Component* c : updateBatch_) {
         // Destroyed components are freed only at step 9, so the pointers hold.
         if (c->isDestroyed() || !c->started_ || !c->isActiveAndEnabled()) continue;
@@ -141,6 +145,7 @@ void Engine::performLoad(int buildIndex) {
     failedLoad_ = -1;
     unloadActive();
     active_ = std::move(next);
+    treeChanged();
     prepareRoom(*active_);
     goLive(*active_);
     eachModule(modules_, [&](Module& m) { m.sceneLoaded(); });
@@ -164,18 +169,21 @@ void Engine::unloadActive() {
         if (!root->isDestroyed()) markDestroyed(*root);
     freeDestroyed();
     active_.reset();
+    treeChanged();
 }
 
 Scene& Engine::createEmptyScene(int buildIndex, std::string name) {
     unloadActive();
     active_ = std::make_unique<Scene>(buildIndex, std::move(name));
     active_->live_ = true;
+    treeChanged();
     return *active_;
 }
 
 GameObject& Engine::createObject(std::string name, Scene& scene, GameObject* parent) {
     auto owned = std::make_unique<GameObject>(*this, std::move(name), scene);
     GameObject& object = *owned;
+    treeChanged();
     if (parent) {
         object.transform_.parent_ = &parent->transform_;
         Transform::reparented();
@@ -217,6 +225,7 @@ void Engine::keepAcrossLoads(GameObject& root) {
     from.roots_.erase(it);
     Transform::moveToScene(root, *kept_);
     kept_->roots_.push_back(std::move(owned));
+    treeChanged();
 }
 
 GameObject* Engine::findObject(std::string_view name) const {
@@ -253,6 +262,7 @@ void Engine::disable(Component& c) {
 }
 
 void Engine::activationChanged(GameObject& object, bool nowActive) {
+    treeChanged();
     if (!object.scene().isLive() || object.isDestroyed()) return;
     // The objects go on one shared stack, since handlers may (de)activate others: each
     // call walks its own part by index and takes it off at the end.
@@ -287,6 +297,7 @@ void Engine::enabledChanged(Component& c) {
 }
 
 void Engine::componentAdded(Component& c) {
+    treeChanged();
     GameObject& object = c.gameObject();
     if (!object.scene().isLive() || !object.activeInHierarchy()) return;
     wake(c);
@@ -305,6 +316,7 @@ void Engine::markDestroyed(GameObject& object) {
         }
     });
     detail::visitTree(object, [&](GameObject& o) { o.destroyed_ = true; });
+    treeChanged();
     objects_.noteDestroyed();
     destroyQueue_.emplace_back(object);
 }
@@ -318,6 +330,7 @@ void Engine::destroy(Component& component) {
     if (component.isDestroyed()) return;
     disable(component);
     component.destroyed_ = true;
+    treeChanged();
     objects_.noteDestroyed();
     destroyQueue_.emplace_back(component);
 }
@@ -329,6 +342,7 @@ void Engine::freeDestroyed() {
         std::vector<Ref<Object>>& batch = freeBatch_;
         batch.clear();
         batch.swap(destroyQueue_);
+        treeChanged();
         for (auto& ref : batch) {
             Object* target = ref.get();
             if (!target) continue;  // freed with an ancestor already

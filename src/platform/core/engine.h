@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -142,6 +143,16 @@ class Engine {
     void componentAdded(Component& component);
     void reportFault(std::string_view who, const char* callback, std::string_view what);
 
+    // What a walk of the active objects finds changes only when an object is made, moved,
+    // (de)activated or destroyed, a component is added or destroyed, or a scene comes or
+    // goes: every such change bumps this count, so a list gathered by a walk is kept until
+    // it moves. Shared by all engines, so a count once seen never comes back.
+    static std::uint64_t treeGeneration() { return treeGeneration_; }
+    static void treeChanged() { ++treeGeneration_; }
+    // The same for a component enabled or disabled (the update pass checks that as it goes).
+    static std::uint64_t enabledGeneration() { return enabledGeneration_; }
+    static void enabledToggled() { ++enabledGeneration_; }
+
   private:
     bool deliver(GameObject& target, std::string_view handler, std::optional<int> value);
     void performLoad(int buildIndex);
@@ -171,7 +182,10 @@ class Engine {
 
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Component>> startBatch_;
+    // Kept between frames until the tree changes; rebuilt only at the start of a pass,
+    // never while one walks it.
     std::vector<Component*> updateBatch_;
+    std::uint64_t updateBatchAt_ = 0;  // the tree generation it was gathered at; 0: never
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<GameObject*> activationOrder_;
     std::vector<Ref<Object>> freeBatch_;
@@ -182,6 +196,8 @@ class Engine {
     std::function<void(int)> sceneLoadListener_;
     std::function<SceneReadiness(int)> sceneReady_;
     Component* callbackOwner_ = nullptr;
+    static inline std::uint64_t treeGeneration_ = 1;
+    static inline std::uint64_t enabledGeneration_ = 1;
 };
 
 template <class T>

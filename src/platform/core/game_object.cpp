@@ -28,6 +28,7 @@ void GameObject::setActive(bool active) {
     if (active == activeSelf_) return;
     const bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    Engine::treeChanged();  // under an inactive parent too: walks look at activeSelf
     const bool nowActive = activeInHierarchy();
     if (wasActive != nowActive) engine().activationChanged(*this, nowActive);
 }

@@ -117,6 +117,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
 
     parent_ = parent;
     reparented();
+    Engine::treeChanged();
     if (parent) {
         if (&parent->owner_->scene() != &owner_->scene())
             moveToScene(*owner_, parent->owner_->scene());

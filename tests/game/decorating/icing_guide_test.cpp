@@ -5,6 +5,15 @@
 #include "game/decorating/decorating_test_support.h"
 #include "guide/guide.h"
 
+#include <algorithm>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/physics/collider_2d.h"
+#include "platform/render/sprite.h"
+
 namespace game::testing_decorating {
 namespace {
 
@@ -39,6 +48,51 @@ TEST_F(IcingScene, TheGuideRubsTheDonutsConeToo) {
     const GuideAction* a = best(actions);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->describe(), "rub ConeMint over IcingMint");
+}
+
+// The autoplay keeps the guide's buffers from ask to ask, and with them what the last walk of
+// the scene found: after every change between two asks they must answer as fresh ones do.
+TEST_F(IcingScene, KeptBuffersAnswerAsFreshOnesWhateverChangesBetweenAsks) {
+    donutUpToTheCone(2);
+    const std::string rub = "rub ConeMint over IcingMint";
+    auto describeAll = [](std::span<const GuideAction> actions) {
+        std::vector<std::string> lines;
+        for (const GuideAction& a : actions) lines.push_back(a.describe());
+        return lines;
+    };
+    auto collider = [&](std::string_view path) {
+        return host.object(path).getComponent<rt::Collider2D>();
+    };
+    struct Step {
+        const char* change;
+        std::function<void()> make;
+        bool rubOffered;
+    };
+    const std::vector<Step> steps = {
+        {"nothing", [] {}, true},
+        {"cone put away", [&] { host.object("ConeMint").setActive(false); }, false},
+        {"cone back", [&] { host.object("ConeMint").setActive(true); }, true},
+        {"cone's collider off", [&] { collider("ConeMint")->setEnabled(false); }, false},
+        {"cone's collider on", [&] { collider("ConeMint")->setEnabled(true); }, true},
+        {"target's collider off", [&] { collider("IcingMint")->setEnabled(false); }, false},
+        {"target's collider on", [&] { collider("IcingMint")->setEnabled(true); }, true},
+        {"cone destroyed and freed",
+         [&] {
+             host.engine().destroy(host.object("ConeMint"));
+             host.advanceFrames(1);
+         },
+         false},
+    };
+    GuideBuffers kept;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.make();
+        const auto fromKept = describeAll(findActions(host.engine(), kept));
+        const auto fresh = describeAll(findActions(host.engine()));
+        EXPECT_EQ(fromKept, fresh);
+        EXPECT_EQ(std::find(fromKept.begin(), fromKept.end(), rub) != fromKept.end(),
+                  step.rubOffered);
+    }
 }
 
 }  // namespace

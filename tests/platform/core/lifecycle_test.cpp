@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -66,6 +68,17 @@ class UnregisteredUpdate : public NoUpdate {
         if (journal) journal->push_back("UnregisteredUpdate.update");
     }
 };
+
+// Runs a change to the tree once, from its own update.
+class Actor : public rt::Component {
+  public:
+    std::function<void()> act;
+    void update() override {
+        if (journal) journal->push_back("A.update");
+        if (auto once = std::exchange(act, nullptr)) once();
+    }
+};
+RT_REGISTER(Actor);
 
 // Builds scenes in code: index 0 holds Parent/Child and a requester, index 1 one object.
 class CodeSceneLoader : public rt::SceneLoader {
@@ -237,6 +250,89 @@ TEST_F(LifecycleTest, EveryUpdateOfItsOwnRunsInTreeOrderAndOthersAreSkipped) {
     frame();
     EXPECT_EQ(events, (std::vector<std::string>{"Inherits.update"}))
         << "nothing under an inactive object updates";
+}
+
+// The pass keeps its list of what updates from frame to frame: a change made by an update
+// shows from the next pass on (and what it takes away, in the rest of this one too).
+TEST_F(LifecycleTest, WhatAnUpdateChangesInTheTreeShowsFromTheNextPass) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        const char* change;
+        std::function<void(Engine&, GameObject& b, GameObject& c, GameObject& off)> make;
+        Lines sameFrame, nextFrame;
+    };
+    const std::vector<Case> cases = {
+        {"activate",
+         [](Engine&, GameObject&, GameObject&, GameObject& off) { off.setActive(true); },
+         {"A.update", "Off.enable", "B.update", "C.update"},
+         {"A.update", "B.update", "C.update", "Off.update"}},
+        {"deactivate",
+         [](Engine&, GameObject&, GameObject& c, GameObject&) { c.setActive(false); },
+         {"A.update", "C.disable", "B.update"},
+         {"A.update", "B.update"}},
+        {"destroy",
+         [](Engine& e, GameObject& b, GameObject&, GameObject&) { e.destroy(b); },
+         {"A.update", "B.disable", "C.update"},
+         {"A.update", "C.update"}},
+        {"disable",
+         [](Engine&, GameObject&, GameObject& c, GameObject&) {
+             c.getComponent<Recorder>()->setEnabled(false);
+         },
+         {"A.update", "C.disable", "B.update"},
+         {"A.update", "B.update"}},
+        {"create",
+         [](Engine& e, GameObject& b, GameObject&, GameObject&) {
+             GameObject& made = e.createObject("New", b.scene(), &b);
+             made.setActive(false);  // so that its awake has its label
+             made.addComponent<Recorder>().label = "New";
+             made.setActive(true);
+         },
+         {"A.update", "New.awake", "New.enable", "B.update", "C.update"},
+         {"New.start", "A.update", "B.update", "New.update", "C.update"}},
+        {"add a component",
+         [](Engine&, GameObject& b, GameObject&, GameObject&) {
+             b.addComponent<UnregisteredUpdate>();
+         },
+         {"A.update", "B.update", "C.update"},
+         {"NoUpdate.start", "A.update", "B.update", "UnregisteredUpdate.update", "C.update"}},
+        {"reparent",
+         [](Engine&, GameObject& b, GameObject& c, GameObject&) {
+             b.transform().setParent(&c.transform());
+         },
+         {"A.update", "B.update", "C.update"},
+         {"A.update", "C.update", "B.update"}},
+        {"keep across loads",
+         [](Engine& e, GameObject&, GameObject& c, GameObject&) { e.keepAcrossLoads(c); },
+         {"A.update", "B.update", "C.update"},
+         {"C.update", "A.update", "B.update"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.change);
+        Engine local;
+        local.log().setEcho(false);
+        rt::Scene& scene = local.createEmptyScene(5, "code");
+        auto& actor = local.createObject("A", scene).addComponent<Actor>();
+        auto add = [&](const char* name) -> GameObject& {
+            GameObject& o = local.createObject(name, scene);
+            o.addComponent<Recorder>().label = name;
+            return o;
+        };
+        GameObject& b = add("B");
+        GameObject& c = add("C");
+        GameObject& off = add("Off");
+        local.frame(1.0f / 60);
+        off.setActive(false);  // started, then put away
+        local.frame(1.0f / 60);
+        local.frame(1.0f / 60);  // a steady pass or two, the list kept
+        actor.act = [&] { test.make(local, b, c, off); };
+        events.clear();
+        local.frame(1.0f / 60);
+        EXPECT_EQ(events, test.sameFrame);
+        events.clear();
+        local.frame(1.0f / 60);
+        EXPECT_EQ(events, test.nextFrame);
+        events.clear();
+    }
 }
 
 }  // namespace
