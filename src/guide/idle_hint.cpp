@@ -63,6 +63,17 @@ bool IdleHint::pickAction() {
     return false;
 }
 
+// Whether a station shows a hand of its own. Asked at every idle frame; what it finds changes
+// only with the tree.
+bool IdleHint::stationHandOut() {
+    const std::uint64_t now = rt::Engine::treeGeneration();
+    if (handAskedAt_ != now) {
+        handOut_ = engine().findObjectOfType<HintHand>() != nullptr;
+        handAskedAt_ = now;
+    }
+    return handOut_;
+}
+
 // The same motion as every indicator's hand, between the points a finger would touch.
 void IdleHint::place(float t) {
     const HintMode mode = modeOf(action_.kind);
@@ -91,7 +102,7 @@ void IdleHint::update() {
     idle_ += engine().time().unscaledDeltaTime;
     if (idle_ < idleSeconds) return;
     // One hand at a time: a hint that the station shows already says what to do next.
-    if (engine().findObjectOfType<HintHand>()) {
+    if (stationHandOut()) {
         hide();
         return;
     }

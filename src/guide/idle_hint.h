@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "guide/guide.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
@@ -31,6 +33,7 @@ class IdleHint final : public rt::Component {
     void hide();
     bool pickAction();
     void place(float cycleTime);
+    bool stationHandOut();
 
     rt::Vec2 lastPointer_{};
     float idle_ = 0;
@@ -40,6 +43,8 @@ class IdleHint final : public rt::Component {
     GuideAction action_;
     GuideBuffers buffers_;
     std::string line_;
+    bool handOut_ = false;
+    std::uint64_t handAskedAt_ = 0;  // the tree generation handOut_ was found at; 0: never
 };
 
 // Puts an IdleHint into every station scene as it loads, so no station has to place it and

@@ -25,9 +25,11 @@ Engine::Engine() : scheduler_(*this), kept_(std::make_unique<Scene>(-1, "kept ac
     destroyQueue_.reserve(64);
     freeBatch_.reserve(64);
     activationOrder_.reserve(256);
+    treeChanged();  // an engine made where another was is not taken for it
 }
 
 Engine::~Engine() {
+    treeChanged();
     // Objects leave the table while it still exists; modules and services go after.
     active_.reset();
     extraScenes_.clear();

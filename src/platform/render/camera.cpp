@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -93,6 +94,18 @@ Camera::~Camera() {
 }
 
 Camera* Camera::main(Engine& engine) {
+    // Asked many times a frame; which camera it is changes only with the tree or a component
+    // enabled or disabled.
+    struct Kept {
+        const Engine* engine = nullptr;
+        std::uint64_t tree = 0;
+        std::uint64_t enabled = 0;
+        Camera* camera = nullptr;
+    };
+    thread_local Kept kept;
+    if (kept.engine == &engine && kept.tree == Engine::treeGeneration() &&
+        kept.enabled == Engine::enabledGeneration())
+        return kept.camera;
     Camera* found = nullptr;
     for (Camera* camera : liveCameras()) {
         if (!camera->attached() || !isWalked(engine, camera->gameObject()) ||
@@ -101,6 +114,7 @@ Camera* Camera::main(Engine& engine) {
         // With several, the first the walk would meet.
         if (!found || earlier(engine, *camera, *found)) found = camera;
     }
+    kept = {&engine, Engine::treeGeneration(), Engine::enabledGeneration(), found};
     return found;
 }
 
