@@ -356,6 +356,10 @@ void Automation::queueLine(const ScriptLine& line) {
 void Automation::autoplayStep() {
     monkeyMoves_ = false;
     if (now() < settleUntil_) return;
+    // The scene is leaving: a press made now would be handled after the next scene has
+    // opened, on whatever lies there under the old target (a window's frames can fall so
+    // that a loading bubble's tap chose the other product). The guide looks again there.
+    if (engine_.hasPendingLoad()) return;
     if (now() - sceneSince_ > kSceneLimitSeconds) {
         finish(1, "autoplay: stuck in scene " + std::to_string(engine_.activeSceneIndex()) +
                       " for " + std::to_string(static_cast<int>(kSceneLimitSeconds)) + " s");
