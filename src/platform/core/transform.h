@@ -98,6 +98,10 @@ class Transform {
     int siblingIndex() const;
     bool isChildOf(const Transform& ancestor) const;
 
+    // Bumped by every change of any pose or parent: what is worked out from world matrices
+    // may be kept while it stays the same.
+    static std::uint64_t generation() { return generation_; }
+
   private:
     friend class GameObject;
     friend class Engine;

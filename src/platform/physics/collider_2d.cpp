@@ -52,9 +52,15 @@ void BoxCollider2D::worldCorners(Vec2 out[4]) const {
 }
 
 WorldShape2D BoxCollider2D::worldShape() const {
+    const std::uint64_t now = Transform::generation();
+    if (shapeAt_ == now && shapeSize_ == size && shapeOffset_ == offset) return shape_;
     Vec2 corners[4];
     worldCorners(corners);
-    return WorldShape2D::box(corners);
+    shape_ = WorldShape2D::box(corners);
+    shapeAt_ = now;
+    shapeSize_ = size;
+    shapeOffset_ = offset;
+    return shape_;
 }
 
 bool BoxCollider2D::containsPoint(Vec2 world) const {

@@ -65,6 +65,13 @@ class BoxCollider2D final : public Collider2D {
     WorldShape2D worldShape() const override;
     // The four world corners, counter-clockwise.
     void worldCorners(Vec2 out[4]) const;
+
+  private:
+    // Asked by every physics step, the guide and the wiggles' view check, far more often
+    // than anything moves: kept while no transform and neither its size nor offset changes.
+    mutable WorldShape2D shape_{};
+    mutable std::uint64_t shapeAt_ = 0;  // the transforms' generation; 0: never
+    mutable Vec2 shapeSize_{}, shapeOffset_{};
 };
 
 class CircleCollider2D final : public Collider2D {

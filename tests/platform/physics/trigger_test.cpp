@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -555,6 +556,50 @@ TEST_F(TriggerTest, Trigger_FaultInAHandlerIsLoggedAndTheOthersStillHear) {
     EXPECT_TRUE(engine.log().contains("ThrowingTrigger.onTriggerEnter: boom", rt::LogLevel::Error));
     EXPECT_EQ(take(), (Lines{"Target:enter:Item", "Item:enter:Target", "Target:stay:Item",
                              "Item:stay:Target"}));
+}
+
+// A box's world shape is kept between asks: whatever moves it or changes it must show at the
+// next ask, as worked out afresh from its corners.
+TEST_F(TriggerTest, Trigger_AKeptBoxShapeFollowsEveryChangeBetweenAsks) {
+    GameObject& parent = object("Parent", {1, 2, 0});
+    GameObject& child = object("Child", {0.5f, 0, 0}, &parent);
+    BoxCollider2D& collider = box(child, {1, 2}, true);
+    GameObject& elsewhere = object("Elsewhere", {-3, 0, 0});
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"nothing", [] {}},
+        {"moved",
+         [&] {
+             child.transform().setLocalPosition({2, -1, 0});
+         }},
+        {"parent turned",
+         [&] {
+             parent.transform().setLocalEulerAngles({0, 0, 30});
+         }},
+        {"parent scaled",
+         [&] {
+             parent.transform().setLocalScale({2, -1, 1});
+         }},
+        {"resized",
+         [&] {
+             collider.size = {3, 0.5f};
+         }},
+        {"offset",
+         [&] {
+             collider.offset = {0.25f, -0.5f};
+         }},
+        {"reparented", [&] { child.transform().setParent(&elsewhere.transform(), false); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        change();
+        const rt::WorldShape2D kept = collider.worldShape();
+        Vec2 corners[4];
+        collider.worldCorners(corners);
+        const rt::WorldShape2D fresh = rt::WorldShape2D::box(corners);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(kept.corners[k], fresh.corners[k]) << k;
+        EXPECT_EQ(kept.min, fresh.min);
+        EXPECT_EQ(kept.max, fresh.max);
+    }
 }
 
 }  // namespace
