@@ -261,20 +261,28 @@ M& Engine::module() {
     return ref;
 }
 
-template <class M>
-M* Engine::findModule() const {
-    // Asked many times a frame: the place it was last found at (in any engine) is looked at
-    // first, where the type is the same object and no name is compared.
+namespace detail {
+// Modules and services are asked for many times a frame: the place a type was last found at
+// (in any engine) is looked at first, where the type is the same object and no name is
+// compared. One place is kept for each type and kind of list.
+template <class T, class Base>
+T* findByType(const std::vector<std::pair<std::type_index, std::unique_ptr<Base>>>& list) {
     static std::atomic<std::size_t> lastAt{0};
     const std::size_t at = lastAt.load(std::memory_order_relaxed);
-    if (at < modules_.size() && modules_[at].first == typeid(M))
-        return static_cast<M*>(modules_[at].second.get());
-    for (std::size_t i = 0; i < modules_.size(); ++i)
-        if (modules_[i].first == typeid(M)) {
+    if (at < list.size() && list[at].first == typeid(T))
+        return static_cast<T*>(list[at].second.get());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].first == typeid(T)) {
             lastAt.store(i, std::memory_order_relaxed);
-            return static_cast<M*>(modules_[i].second.get());
+            return static_cast<T*>(list[i].second.get());
         }
     return nullptr;
+}
+}  // namespace detail
+
+template <class M>
+M* Engine::findModule() const {
+    return detail::findByType<M>(modules_);
 }
 
 template <class S>
@@ -289,17 +297,7 @@ void Engine::provide(std::unique_ptr<S> service) {
 
 template <class S>
 S* Engine::findService() const {
-    // As findModule: the last place first.
-    static std::atomic<std::size_t> lastAt{0};
-    const std::size_t at = lastAt.load(std::memory_order_relaxed);
-    if (at < services_.size() && services_[at].first == typeid(S))
-        return static_cast<S*>(services_[at].second.get());
-    for (std::size_t i = 0; i < services_.size(); ++i)
-        if (services_[i].first == typeid(S)) {
-            lastAt.store(i, std::memory_order_relaxed);
-            return static_cast<S*>(services_[i].second.get());
-        }
-    return nullptr;
+    return detail::findByType<S>(services_);
 }
 
 template <class S>
